@@ -1,0 +1,141 @@
+// The operating-system services of the Kelo modules: files, clock, environment, random numbers,
+// the program's own folder and starting programs. Everything above this layer works on Windows
+// path texts ("C:\FileLoc"); the host implementation gives them meaning (on POSIX through the
+// drive map). Nothing here reports failures by exception: a failed step returns false or empty.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A moment of the local clock. secondsSinceMidnight carries the fraction of the second.
+struct LocalTime {
+  int year = 0;
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int64_t nanosecond = 0;  // 0..999'999'999, the part of the current second that has passed
+  double SecondsSinceMidnight() const;
+};
+
+// What one metadata query tells about a path.
+struct FileFacts {
+  bool exists = false;
+  bool isFolder = false;
+  int64_t length = 0;
+  LocalTime modified;         // last-modified time, as precisely as the file system keeps it
+  uint64_t identity[2] = {};  // device and file number: equal for the same file under two names
+};
+
+// The last-modified date-time and the length of a file as one text, for caches that must notice
+// any change made by another program. Empty when the file does not exist.
+std::string FileStamp(const FileFacts& facts);
+
+enum class OpenMode {
+  Read,       // read lines; fails when the file is missing
+  Append,     // write at the end; creates the file when missing
+  Truncate,   // write from an empty file; creates it when missing
+  CreateNew,  // like Truncate, but fails when the file already exists (an atomic claim)
+  Bytes,      // read and write single bytes at 1-based positions; fails when missing
+};
+
+// An open file. It holds the lowest file number from 1 that no other open file of the process
+// holds, and gives it back when destroyed (which also closes the file).
+class File {
+ public:
+  virtual ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  int Number() const { return number_; }
+
+  // Reads the next line; a line ends at CR LF or at a lone CR (a lone LF stays in the line).
+  // Returns false at the end of the file or on a failure.
+  virtual bool ReadLine(std::string& line) = 0;
+  // The 1-based byte position at which the line last returned by ReadLine starts.
+  virtual int64_t LastLineStart() const = 0;
+  // True when no further line can be read.
+  virtual bool AtEnd() = 0;
+
+  // Writes text at the end (Append) or at the current position (Truncate, CreateNew).
+  virtual bool Write(std::string_view text) = 0;
+
+  // Byte access (mode Bytes). Positions are 1-based.
+  virtual bool ReadBytes(int64_t position, size_t count, std::string& bytes) = 0;
+  virtual bool WriteBytes(int64_t position, std::string_view bytes) = 0;
+
+  // Takes an exclusive advisory lock on the whole file, waiting for other holders. Released when
+  // the file is closed. Only programs that also lock see it.
+  virtual bool Lock() = 0;
+  // Facts of the open file itself (not of whatever now stands at its path).
+  virtual FileFacts Facts() = 0;
+
+ protected:
+  File();
+
+ private:
+  int number_;
+};
+
+// The services a host provides. The process uses one host at a time (see CurrentHost); tests
+// install a substitute that overrides what they need.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Files and folders, by Windows path.
+  virtual FileFacts Stat(const std::string& path) = 0;
+  virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;   // fails if `to` exists
+  virtual bool Replace(const std::string& from, const std::string& to) = 0;  // atomic, over `to`
+  virtual bool Remove(const std::string& path) = 0;                          // a file
+  virtual bool CreateFolder(const std::string& path) = 0;
+  // The name of the last path component as the file system spells it; empty when missing.
+  virtual std::string ReportedName(const std::string& path) = 0;
+
+  // Clock. Sleep is how every wait of the modules passes time, so a test clock can jump.
+  virtual LocalTime Now() = 0;
+  virtual void Sleep(int milliseconds) = 0;
+
+  // Environment variables as the logic sees them (host paths shown as Windows texts).
+  virtual std::string Environment(const std::string& name) = 0;
+
+  // Uniform random numbers in [0, 1).
+  virtual double Random() = 0;
+  virtual void SeedRandom(uint32_t seed) = 0;
+
+  // The program's folder as a Windows text without a trailing "\", and its name without extension.
+  virtual std::string ProgramFolder() = 0;
+  virtual std::string ProgramName() = 0;
+
+  // Starts a program from a Windows command line without waiting for it and without a shell.
+  // windowState: 0 hidden, 1 normal, 2 minimised, 3 maximised, 4 normal without focus,
+  // 6 minimised without focus. Returns false when nothing could be started.
+  virtual bool StartProgram(const std::string& commandLine, int windowState) = 0;
+
+  // The decimal separator of the user's locale, for the single form of numbers.
+  virtual char DecimalSeparator() = 0;
+};
+
+// The host in use: the real one of this system unless a test installed another.
+Host& CurrentHost();
+// Installs a host (nullptr restores the real one). The caller keeps ownership.
+void InstallHost(Host* host);
+// The real host of this system.
+Host& SystemHost();
+
+// Short forms of the calls above on the current host.
+inline FileFacts Stat(const std::string& path) { return CurrentHost().Stat(path); }
+inline bool Exists(const std::string& path) { return Stat(path).exists; }
+inline std::unique_ptr<File> Open(const std::string& path, OpenMode mode) {
+  return CurrentHost().Open(path, mode);
+}
+inline LocalTime Now() { return CurrentHost().Now(); }
+inline std::string Environment(const std::string& name) { return CurrentHost().Environment(name); }
+
+}  // namespace platform

@@ -130,12 +130,20 @@ void InstallHost(Host* host);
 Host& SystemHost();
 
 // Short forms of the calls above on the current host.
-inline FileFacts Stat(const std::string& path) { return CurrentHost().Stat(path); }
-inline bool Exists(const std::string& path) { return Stat(path).exists; }
+inline FileFacts Stat(const std::string& path) {
+  return CurrentHost().Stat(path);
+}
+inline bool Exists(const std::string& path) {
+  return Stat(path).exists;
+}
 inline std::unique_ptr<File> Open(const std::string& path, OpenMode mode) {
   return CurrentHost().Open(path, mode);
 }
-inline LocalTime Now() { return CurrentHost().Now(); }
-inline std::string Environment(const std::string& name) { return CurrentHost().Environment(name); }
+inline LocalTime Now() {
+  return CurrentHost().Now();
+}
+inline std::string Environment(const std::string& name) {
+  return CurrentHost().Environment(name);
+}
 
 }  // namespace platform

@@ -1,0 +1,84 @@
+// The host of POSIX systems. Windows paths reach host files through the drive map:
+//   Z: is "/";
+//   C: is $KELO_DRIVE_C, else $XDG_DATA_HOME/kelo/drive_c, else ~/.local/share/kelo/drive_c
+//      (created on first use);
+//   any other letter L is $KELO_DRIVE_L when set, else unmapped (nothing exists there).
+// "\" and "/" both separate components; "." and ".." are settled in the text and never climb above
+// the drive's folder; trailing blanks and dots of a name are dropped, as Windows does. A component
+// that does not exist as written is looked up among the existing entries without regard to
+// (ASCII) letter case.
+//
+// Started programs learn the window state they were asked for from the environment variable
+// KELO_WINDOW_STATE (0 hidden, 1 normal, 2 minimised, 3 maximised, 4 normal without focus,
+// 6 minimised without focus).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+class PosixHost : public Host {
+ public:
+  PosixHost();
+  ~PosixHost() override;
+
+  FileFacts Stat(const std::string& path) override;
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Replace(const std::string& from, const std::string& to) override;
+  bool Remove(const std::string& path) override;
+  bool CreateFolder(const std::string& path) override;
+  std::string ReportedName(const std::string& path) override;
+
+  LocalTime Now() override;
+  void Sleep(int milliseconds) override;
+
+  // Kelo, TEMP and TMP holding host paths are shown as Windows texts; TEMP and TMP, when unset,
+  // read as $TMPDIR, else /tmp.
+  std::string Environment(const std::string& name) override;
+
+  double Random() override;
+  void SeedRandom(uint32_t seed) override;
+
+  std::string ProgramFolder() override;
+  std::string ProgramName() override;
+
+  bool StartProgram(const std::string& commandLine, int windowState) override;
+
+  char DecimalSeparator() override;
+
+  // ---- The drive map ----
+
+  // The host path that a Windows path stands for, with case-insensitive lookup of components
+  // that do not exist as written; empty when its drive is unmapped or the path has no drive.
+  std::string HostPath(const std::string& windowsPath);
+  // The Windows text for a host path: the letter of the mapped drive whose folder holds it (the
+  // deepest such folder), else Z:.
+  std::string WindowsPath(const std::string& hostPath);
+  // Maps a drive letter to a host folder, overriding the environment.
+  void MapDrive(char letter, const std::string& hostFolder);
+
+ protected:
+  // A variable of the real process environment; tests substitute their own table.
+  virtual std::optional<std::string> HostEnvironment(const std::string& name);
+  // Forgets the drive folders settled from the environment (after the environment changed).
+  void ForgetDriveFolders();
+  // Starts the program with these arguments (the first is the host path of the program).
+  virtual bool Spawn(const std::vector<std::string>& arguments, int windowState);
+
+ private:
+  std::optional<std::string> DriveFolder(char letter);
+  std::optional<std::string> DefaultDriveC();
+
+  std::map<char, std::string> mappedDrives_;                      // set by MapDrive
+  std::map<char, std::optional<std::string>> environmentDrives_;  // settled on first use
+  std::mt19937_64 random_;
+};
+
+}  // namespace platform

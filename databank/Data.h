@@ -1,0 +1,160 @@
+// The databank store: text files of key=value lines that the applications of one machine share.
+// Every operation takes a databank name or path, opens, uses and closes its files within itself,
+// and never reports a failure to its caller: a failed step is skipped, a missing value is empty.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace Data {
+
+// ---- Records of the caches ----
+
+// One slot of the read and write caches; fields are compared after trimming.
+struct CacheEntry {
+  std::string path;   // resolved path of the databank
+  std::string stamp;  // FileStamp of the file when the slot was written
+  std::string key;
+  std::string value;
+};
+
+// The key and the value standing on one line of a databank; both empty for no entry.
+struct LineEntry {
+  std::string key;
+  std::string value;
+};
+
+// The next free serial number of a prefix.
+struct SerialCacheEntry {
+  std::string databank;  // the name exactly as passed
+  std::string stamp;
+  std::string prefix;  // exactly as passed
+  int32_t number = 0;
+};
+
+// A recent answer of QueryByLineNumber.
+struct LineCacheEntry {
+  std::string databank;
+  std::string stamp;
+  int32_t line = 0;
+  LineEntry entry;
+};
+
+// A known line count of a databank.
+struct LineCountCacheEntry {
+  std::string databank;
+  std::string stamp;
+  int32_t count = 0;
+};
+
+// Three slots and the position of the last store: a store advances `next` (1, 2, 0, 1, ...) and
+// overwrites that slot; a lookup examines slots 0, 1, 2 and takes the first match.
+template <typename Entry>
+struct CacheRing {
+  std::array<Entry, 3> slots;
+  int next = 0;
+};
+
+// ---- Module state: process-wide, empty or off at start, never saved ----
+
+inline std::string TempDir;           // folder of swap files; set by InitDatabankAccess
+inline std::string RunPath;           // the program's folder, prefix of relative databank names
+inline bool InitInProgress = false;   // on while InitDatabankAccess runs
+inline bool AccessLogOn = false;      // operations write "Database_IO.log" lines; StartDatabaseLog
+inline bool CachingOff = false;       // when on, the path memo and every cache are left alone
+inline bool WriteCacheOff = false;    // when on, the write cache is left alone
+inline std::string LastResolvedName;  // memo of ResolveDatabankPath: the last name...
+inline std::string LastResolvedPath;  // ...and the path it resolved to
+inline std::string LastSwapConflict;  // swap path of the last conflict AllocateSwap met
+
+inline CacheRing<CacheEntry> ReadCache;   // filled by Query
+inline CacheRing<CacheEntry> WriteCache;  // filled by Set, read by Query
+inline CacheRing<SerialCacheEntry> SerialCache;
+inline CacheRing<LineCacheEntry> LineCache;
+inline CacheRing<LineCountCacheEntry> LineCountCache;
+
+// ---- Paths, access log and line text ----
+
+// Settles TempDir (location index, then %Kelo%, %TEMP%, %TMP%, the program folder) and RunPath.
+void InitDatabankAccess();
+// Turns a databank name into a file path: relative names go under RunPath, "\x" under TempDir.
+std::string ResolveDatabankPath(const std::string& name);
+// Appends one stamped line to "Database_IO.log" in the program folder, whatever AccessLogOn says.
+void WriteDatabaseLog(const std::string& message);
+// Keeps the previous log as "Database_IO.log.x" (keep nonzero) or deletes it; turns the log on.
+void StartDatabaseLog(int16_t keep);
+// The text before the first "=", trimmed; empty when the line has none.
+std::string LineKey(const std::string& line);
+// The text after the first "=", trimmed; the whole line trimmed when it has none.
+std::string LineValue(const std::string& line);
+// Skips the leading characters from "A" upwards and reads the rest as a whole number.
+int32_t NumberAfterLetters(const std::string& text);
+// The first "<folder>\<n>" naming nothing; adds the missing "\" to the caller's folder text.
+std::string FirstFreeNumberedPath(std::string& folder);
+
+// ---- Reading and writing entries ----
+
+// The trimmed value under a key; empty when absent. Answers from the caches while the file's
+// stamp is unchanged; removes an entry found with an empty value.
+std::string Query(const std::string& databank, const std::string& key);
+// Stores a value under a key, or removes the key when the value is blank: writes nothing when
+// recorded, overwrites in place when it fits, appends a new key, else rewrites through a swap.
+// A key holding "=" or a line break, or a value holding one, is refused.
+void Set(const std::string& databank, const std::string& key, const std::string& value);
+// Removes every line of a key by a rewrite of the databank.
+void RemoveEntry(const std::string& databank, const std::string& key);
+// The swap path of a databank in TempDir, once no other writer holds it (waits up to about 7 s,
+// then deletes a stale swap). The name is not reserved for the caller: the store's own rewrites
+// claim it exclusively instead.
+std::string AllocateSwap(const std::string& databank);
+
+// ---- Creation and deletion ----
+
+// Creates the file with "INTERNAL FLAG = EXISTS!" and "TDS = <time date>", or completes the
+// header of an existing one.
+void CreateDatabank(const std::string& name);
+// Deletes the file, or only flags it "DELETED!" when its "Unreal delete" entry says YES.
+void DeleteDatabank(const std::string& name);
+
+// ---- Serial records and value searches ----
+
+// The key of the last entry whose value contains the fragment, ignoring case.
+std::string FindEntry(const std::string& name, const std::string& fragment);
+// The key of the last entry whose value equals `value` and whose key contains the prefix.
+std::string FindSerial(const std::string& name, const std::string& prefix,
+                       const std::string& value);
+// The serial number of the record FindSerial finds; 0 when none.
+int32_t FindSerialNumber(const std::string& name, const std::string& prefix,
+                         const std::string& value);
+// The first number n for which prefix+n holds no value.
+int32_t NextFreeSerial(const std::string& name, const std::string& prefix);
+// Writes the value at the next free serial number of the prefix.
+void AppendSerial(const std::string& name, const std::string& prefix, const std::string& value);
+// Writes prefix+number at the end of the databank, removing an older line of that key first.
+void SimpleAddSerial(const std::string& name, const std::string& prefix, const std::string& value,
+                     int32_t number);
+// Removes the record holding the value; the last record moves into its number.
+void RemoveSerial(const std::string& name, const std::string& prefix, const std::string& value);
+// Removes the record of that number; the last record moves into its number.
+void RemoveSerialByNumber(const std::string& name, const std::string& prefix, int32_t number);
+// Removes every entry whose key contains the fragment, ignoring case, in one rewrite.
+void RemoveAllSerials(const std::string& name, const std::string& fragment);
+
+// ---- Line-number queries and cache control ----
+
+// The key and value on line `line` (from 1); the empty entry for a line without "=".
+LineEntry QueryByLineNumber(const std::string& name, int32_t line);
+// The number of lines of the databank, one empty last line not counted.
+int32_t NumberOfLines(const std::string& name);
+// Empties all five caches and sets their positions to 0 (the path memo stays).
+void ClearCaches();
+// Trims and upper-cases the caller's text, then empties every slot with a field equal to it.
+void ForgetCached(std::string& text);
+
+// ---- For tests only ----
+
+// Brings the whole module state back to how it is when the program starts.
+void ResetForTests();
+
+}  // namespace Data

@@ -1,0 +1,172 @@
+// Locating the STATUS databank and the upkeep guard against an oversized databank.
+#include "status/tests/StatusFixture.h"
+
+namespace {
+
+using StatusTesting::LocationIndex;
+using StatusTesting::StatusPath;
+
+const std::string UpkeepPath = "Z:\\opt\\kelo\\UPKEEP.EXE";
+const std::string UpkeepInstalled = "Upkeep path=" + UpkeepPath + "\r\n";
+
+// A STATUS databank of exactly `size` bytes: the entries, then one filler entry.
+std::string StatusOfSize(const std::string& entries, int64_t size) {
+  const std::string fillerKey = "Filler=";
+  int64_t fillerLength = size - int64_t(entries.size() + fillerKey.size() + 2);
+  EXPECT_GE(fillerLength, 1);
+  return entries + fillerKey + std::string(size_t(fillerLength), 'x') + "\r\n";
+}
+
+class LocationTest : public StatusTesting::StatusFixture {
+ protected:
+  // The upkeep program: once started it registers as running, and then at each pause of the
+  // waiting application the next of `steps` is what it has made of the databank.
+  void SimulateUpkeep(std::vector<std::string> steps) {
+    host.OnStartProgram([this](const platform::testing::StartedProgram& program) {
+      if (program.commandLine == UpkeepPath)
+        host.WriteFileBytes(StatusPath,
+                            StatusOfSize(UpkeepInstalled + "Upkeep running=Yes\r\n", 70000));
+    });
+    host.OnSleep([this, steps = std::move(steps)](int) {
+      if (upkeepStep < steps.size()) host.WriteFileBytes(StatusPath, steps[upkeepStep++]);
+    });
+  }
+
+  size_t upkeepStep = 0;
+};
+
+TEST_F(LocationTest, MissingEntryBecomesTheTemporaryFolderAndIsRecorded) {
+  host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+
+  STATUS::LocateStatusDatabank();
+
+  EXPECT_EQ(STATUS::StatusDatabankPath(), "C:\\TEMP\\STATUS");
+  EXPECT_EQ(host.ReadFileBytes(LocationIndex),
+            "Temporary path=C:\\TEMP\r\nSTATUS=C:\\TEMP\\STATUS\r\n");
+}
+
+TEST_F(LocationTest, RecordedEntryIsUsedAndLogged) {
+  host.WriteFileBytes(LocationIndex,
+                      "Temporary path=C:\\TEMP\r\nSTATUS=D:\\Shared\\STATUS.txt\r\n");
+  STATUS::StartStatusLog(false);
+
+  STATUS::LocateStatusDatabank();
+
+  EXPECT_EQ(STATUS::StatusDatabankPath(), "D:\\Shared\\STATUS.txt");
+  const std::vector<std::string> expected = {
+      "Located STATUS databank in [D:\\Shared\\STATUS.txt]",
+      "Determined if [Upkeep] is installed as [False]",
+      "",
+  };
+  EXPECT_EQ(LogTexts(), expected);
+}
+
+// The warning comes only for an installed upkeep program and a databank over 30 KB; it comes
+// with the log off as well.
+TEST_F(LocationTest, UpkeepStartsAtTheWarningLimitOnlyWhenInstalled) {
+  struct Case {
+    int64_t size;
+    bool upkeepInstalled;
+    bool warned;
+  };
+  const Case cases[] = {
+      {30720, true, false},
+      {30721, true, true},
+      {60000, false, false},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(testing::Message() << item.size << (item.upkeepInstalled ? " installed" : ""));
+    shownBoxes.clear();
+    upkeepStep = 0;
+    SetUp();
+    host.WriteFileBytes(StatusPath,
+                        StatusOfSize(item.upkeepInstalled ? UpkeepInstalled : "", item.size));
+    SimulateUpkeep({StatusOfSize(UpkeepInstalled + "Upkeep running=No\r\n", 20000)});
+    size_t startsBefore = host.StartedPrograms().size();
+
+    STATUS::LocateStatusDatabank();
+
+    EXPECT_EQ(shownBoxes.size(), item.warned ? 1u : 0u);
+    EXPECT_EQ(host.StartedPrograms().size() - startsBefore, item.warned ? 1u : 0u);
+  }
+  EXPECT_FALSE(platform::Exists(StatusTesting::StatusLogPath));
+}
+
+TEST_F(LocationTest, UpkeepWarnsStartsMinimisedAndWaitsUntilTheDatabankIsSmallAgain) {
+  host.WriteFileBytes(StatusPath, StatusOfSize(UpkeepInstalled + "Upkeep running=No\r\n", 30721));
+  SimulateUpkeep({StatusOfSize(UpkeepInstalled + "Upkeep running=No\r\n", 20000)});
+  STATUS::StartStatusLog(false);
+
+  STATUS::LocateStatusDatabank();
+
+  ASSERT_EQ(shownBoxes.size(), 1u);
+  EXPECT_EQ(shownBoxes[0].title, "Kelo STATUS subsystem");
+  EXPECT_EQ(shownBoxes[0].text,
+            "The STATUS databank size has been determined to be too big (over 30k), which would "
+            "otherwise cause this application to stop responding. \r\n\r\n"
+            "This application will now wait until the error is repaired and then resume loading."
+            "\r\n\r\nPress OK to begin.");
+  EXPECT_EQ(shownBoxes[0].style, STATUS::MessageBoxWarningIcon | STATUS::MessageBoxOkOnly);
+  ASSERT_EQ(host.StartedPrograms().size(), 1u);
+  EXPECT_EQ(host.StartedPrograms()[0].commandLine, UpkeepPath);
+  EXPECT_EQ(host.StartedPrograms()[0].windowState, 6);
+  EXPECT_EQ(host.SleptMilliseconds(), 1000);
+  const std::vector<std::string> expected = {
+      "Located STATUS databank in [C:\\TEMP\\STATUS]",
+      "Determined if [Upkeep] is installed as [True]",
+      "Databank size [30721]",
+      "Problem. Starting Upkeep program.",
+      "Supposed to make sure [Upkeep] is running...",
+      "Determined if [Upkeep] is installed as [True]",
+      "Determined if [Upkeep] is running as [False]",
+      " App found not to be running",
+      "Running application [Upkeep] (path is [Z:\\opt\\kelo\\UPKEEP.EXE]) in state [6]",
+      "Determined if [Upkeep] is running as [True]",
+      " App now running!",
+      "Waiting...",
+      "Determined if [Upkeep] is running as [True]",
+      "Waiting...",
+      "Determined if [Upkeep] is running as [False]",
+      "Upkeep program finnished.",
+      "",
+  };
+  EXPECT_EQ(LogTexts(), expected);
+}
+
+// 50 KB exactly still holds the caller after the upkeep program stopped; at 51199 bytes the wait
+// ends once the program no longer reads as running. The last two steps have the same length, so
+// only a fresh read of the file can see the running entry change.
+TEST_F(LocationTest, WaitEndsAtTheReleaseLimitOnceUpkeepHasStopped) {
+  host.WriteFileBytes(StatusPath, StatusOfSize(UpkeepInstalled, 40000));
+  SimulateUpkeep({
+      StatusOfSize(UpkeepInstalled + "Upkeep running=No\r\n", 51200),
+      StatusOfSize(UpkeepInstalled + "Upkeep running=Yes\r\n", 51199),
+      StatusOfSize(UpkeepInstalled + "Upkeep running=No\r\n", 51199),
+  });
+  STATUS::StartStatusLog(false);
+
+  STATUS::LocateStatusDatabank();
+
+  EXPECT_EQ(upkeepStep, 3u);
+  EXPECT_EQ(host.SleptMilliseconds(), 3000);
+  EXPECT_EQ(CountLogTexts("Waiting..."), 4u);
+  EXPECT_EQ(CountLogTexts("Upkeep program finnished."), 1u);
+}
+
+TEST_F(LocationTest, WaitForAnUpkeepThatNeverEndsStopsAtItsBound) {
+  host.WriteFileBytes(StatusPath, StatusOfSize(UpkeepInstalled, 40000));
+  SimulateUpkeep({});
+  STATUS::StartStatusLog(false);
+
+  STATUS::LocateStatusDatabank();
+
+  EXPECT_EQ(host.SleptMilliseconds(), int64_t(STATUS::UpkeepWaitLimitSeconds) * 1000);
+  EXPECT_EQ(CountLogTexts("Waiting..."), size_t(STATUS::UpkeepWaitLimitSeconds + 1));
+  EXPECT_EQ(CountLogTexts("Upkeep program finnished."), 0u);
+  const std::vector<std::string> texts = LogTexts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], "Stopped waiting for Upkeep program after 600 seconds.");
+  EXPECT_EQ(texts.back(), "");
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/posix/PosixHost.h"
+#include "platform/posix/WriteObserver.h"
 
 namespace platform::testing {
 
@@ -37,7 +38,7 @@ struct FileCallCounts {
   int createFolder = 0;
 };
 
-class TestHost : public PosixHost {
+class TestHost : public PosixHost, private posix::WriteObserver {
  public:
   // Called with the operation's name ("Open", "Write", "WriteBytes", "Rename", "Replace",
   // "Remove", "CreateFolder") and its Windows path (for Rename and Replace, the source) before
@@ -131,7 +132,8 @@ class TestHost : public PosixHost {
   std::optional<std::string> HostEnvironment(const std::string& name) override;
 
  private:
-  class CountingFile;
+  void BeforeWrite(std::string_view operation, const std::string& windowsPath,
+                   size_t bytes) override;
   void BeforeOperation(std::string_view operation, const std::string& path);
 
   Host* previousHost_;

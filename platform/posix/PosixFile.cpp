@@ -1,0 +1,196 @@
+#include "platform/posix/PosixFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace platform::posix {
+namespace {
+
+constexpr size_t readBufferSize = 64 * 1024;
+
+int OpenFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read:
+      return O_RDONLY;
+    case OpenMode::Append:
+      return O_WRONLY | O_CREAT | O_APPEND;
+    case OpenMode::Truncate:
+      return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenMode::CreateNew:
+      return O_WRONLY | O_CREAT | O_EXCL;
+    case OpenMode::Bytes:
+      return O_RDWR;
+  }
+  return O_RDONLY;
+}
+
+bool IsWriting(OpenMode mode) {
+  return mode == OpenMode::Append || mode == OpenMode::Truncate || mode == OpenMode::CreateNew;
+}
+
+bool WriteAll(int descriptor, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(descriptor, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+LocalTime LocalTimeOf(const struct timespec& moment) {
+  struct tm parts {};
+  time_t seconds = moment.tv_sec;
+  localtime_r(&seconds, &parts);
+  LocalTime local;
+  local.year = parts.tm_year + 1900;
+  local.month = parts.tm_mon + 1;
+  local.day = parts.tm_mday;
+  local.hour = parts.tm_hour;
+  local.minute = parts.tm_min;
+  local.second = parts.tm_sec;
+  local.nanosecond = moment.tv_nsec;
+  return local;
+}
+
+FileFacts FactsFromStat(const struct stat& facts) {
+  FileFacts result;
+  result.exists = true;
+  result.isFolder = S_ISDIR(facts.st_mode);
+  result.length = static_cast<int64_t>(facts.st_size);
+  result.modified = LocalTimeOf(facts.st_mtim);
+  result.identity[0] = static_cast<uint64_t>(facts.st_dev);
+  result.identity[1] = static_cast<uint64_t>(facts.st_ino);
+  return result;
+}
+
+std::unique_ptr<File> PosixFile::Open(const std::string& hostPath, OpenMode mode,
+                                      WriteObserver* observer, const std::string& windowsPath) {
+  if (hostPath.empty()) return nullptr;
+  int descriptor;
+  do {
+    descriptor = ::open(hostPath.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return nullptr;
+  struct stat facts;
+  if (::fstat(descriptor, &facts) != 0 || S_ISDIR(facts.st_mode)) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  return std::unique_ptr<File>(new PosixFile(descriptor, mode, observer, windowsPath));
+}
+
+PosixFile::PosixFile(int descriptor, OpenMode mode, WriteObserver* observer,
+                     std::string windowsPath)
+    : descriptor_(descriptor),
+      mode_(mode),
+      observer_(observer),
+      windowsPath_(std::move(windowsPath)) {}
+
+PosixFile::~PosixFile() {
+  ::close(descriptor_);
+}
+
+bool PosixFile::HaveData() {
+  if (bufferNext_ < bufferEnd_) return true;
+  if (readFailed_ || mode_ != OpenMode::Read) return false;
+  if (buffer_.empty()) buffer_.resize(readBufferSize);
+  bufferPosition_ += static_cast<int64_t>(bufferEnd_);
+  bufferNext_ = bufferEnd_ = 0;
+  ssize_t count;
+  do {
+    count = ::read(descriptor_, buffer_.data(), buffer_.size());
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) readFailed_ = true;
+  if (count <= 0) return false;
+  bufferEnd_ = static_cast<size_t>(count);
+  return true;
+}
+
+bool PosixFile::ReadLine(std::string& line) {
+  line.clear();
+  if (!HaveData()) return false;
+  lastLineStart_ = bufferPosition_ + static_cast<int64_t>(bufferNext_) + 1;
+  for (;;) {
+    const char* start = buffer_.data() + bufferNext_;
+    size_t available = bufferEnd_ - bufferNext_;
+    const void* carriageReturn = std::memchr(start, '\r', available);
+    if (carriageReturn) {
+      size_t length = static_cast<size_t>(static_cast<const char*>(carriageReturn) - start);
+      line.append(start, length);
+      bufferNext_ += length + 1;
+      // A line feed right after the carriage return belongs to the terminator.
+      if (HaveData() && buffer_[bufferNext_] == '\n') ++bufferNext_;
+      return !readFailed_;
+    }
+    line.append(start, available);
+    bufferNext_ = bufferEnd_;
+    if (!HaveData()) return !readFailed_;
+  }
+}
+
+bool PosixFile::AtEnd() {
+  return !HaveData();
+}
+
+bool PosixFile::Write(std::string_view text) {
+  if (!IsWriting(mode_)) return false;
+  if (observer_) observer_->BeforeWrite("Write", windowsPath_, text.size());
+  return WriteAll(descriptor_, text.data(), text.size());
+}
+
+bool PosixFile::ReadBytes(int64_t position, size_t count, std::string& bytes) {
+  bytes.clear();
+  if (position < 1 || mode_ != OpenMode::Bytes) return false;
+  bytes.resize(count);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t got = ::pread(descriptor_, bytes.data() + done, count - done,
+                          static_cast<off_t>(position - 1 + static_cast<int64_t>(done)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return done == count;
+}
+
+bool PosixFile::WriteBytes(int64_t position, std::string_view bytes) {
+  if (position < 1 || mode_ != OpenMode::Bytes) return false;
+  if (observer_) observer_->BeforeWrite("WriteBytes", windowsPath_, bytes.size());
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t written = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(position - 1 + static_cast<int64_t>(done)));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool PosixFile::Lock() {
+  int result;
+  do {
+    result = ::flock(descriptor_, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+FileFacts PosixFile::Facts() {
+  struct stat facts;
+  if (::fstat(descriptor_, &facts) != 0) return {};
+  return FactsFromStat(facts);
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,311 @@
+#include "platform/posix/PosixHost.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <locale>
+
+#include "platform/Forms.h"
+#include "platform/posix/DriveMap.h"
+#include "platform/posix/PosixFile.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+bool IsAbsoluteHostPath(const std::string& path) {
+  return !path.empty() && path.front() == '/';
+}
+
+// Creates a folder and its missing parents.
+void CreateFolders(const std::string& folder) {
+  std::string partial;
+  for (size_t position = 1; position <= folder.size(); ++position) {
+    if (position == folder.size() || folder[position] == '/') {
+      partial = folder.substr(0, position);
+      ::mkdir(partial.c_str(), 0777);
+    }
+  }
+}
+
+std::string HomeFolder(const std::optional<std::string>& home) {
+  if (home && IsAbsoluteHostPath(*home)) return *home;
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+      IsAbsoluteHostPath(found->pw_dir)) {
+    return found->pw_dir;
+  }
+  return {};
+}
+
+// The real path of a host path when it can be found; the normal text of it otherwise.
+std::string CanonicalHostPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved)) return resolved;
+  return posix::NormalHostPath(path);
+}
+
+bool IsPathVariable(const std::string& name) {
+  return Forms::EqualsIgnoringCase(name, "Kelo") || Forms::EqualsIgnoringCase(name, "TEMP") ||
+         Forms::EqualsIgnoringCase(name, "TMP");
+}
+
+bool IsTemporaryVariable(const std::string& name) {
+  return Forms::EqualsIgnoringCase(name, "TEMP") || Forms::EqualsIgnoringCase(name, "TMP");
+}
+
+std::string ExecutablePath() {
+  char buffer[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return {};
+  return std::string(buffer, static_cast<size_t>(length));
+}
+
+}  // namespace
+
+PosixHost::PosixHost() : random_(std::random_device{}()) {}
+
+PosixHost::~PosixHost() = default;
+
+// ---- The drive map ----
+
+std::optional<std::string> PosixHost::HostEnvironment(const std::string& name) {
+  if (const char* value = std::getenv(name.c_str())) return std::string(value);
+  // Windows reads variable names without regard to letter case.
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string_view text = *entry;
+    size_t equals = text.find('=');
+    if (equals != std::string_view::npos &&
+        Forms::EqualsIgnoringCase(text.substr(0, equals), name)) {
+      return std::string(text.substr(equals + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+void PosixHost::MapDrive(char letter, const std::string& hostFolder) {
+  mappedDrives_[Forms::UpperCase(letter)] = posix::NormalHostPath(hostFolder);
+}
+
+void PosixHost::ForgetDriveFolders() {
+  environmentDrives_.clear();
+}
+
+std::optional<std::string> PosixHost::DefaultDriveC() {
+  std::optional<std::string> dataHome = HostEnvironment("XDG_DATA_HOME");
+  if (dataHome && IsAbsoluteHostPath(*dataHome)) return *dataHome + "/kelo/drive_c";
+  std::string home = HomeFolder(HostEnvironment("HOME"));
+  if (home.empty()) return std::nullopt;
+  return home + "/.local/share/kelo/drive_c";
+}
+
+std::optional<std::string> PosixHost::DriveFolder(char letter) {
+  letter = Forms::UpperCase(letter);
+  if (auto mapped = mappedDrives_.find(letter); mapped != mappedDrives_.end()) {
+    return mapped->second;
+  }
+  if (auto settled = environmentDrives_.find(letter); settled != environmentDrives_.end()) {
+    return settled->second;
+  }
+  std::optional<std::string> folder = HostEnvironment(std::string("KELO_DRIVE_") + letter);
+  if (folder && !IsAbsoluteHostPath(*folder)) folder.reset();
+  if (!folder && letter == 'Z') folder = "/";
+  if (!folder && letter == 'C') folder = DefaultDriveC();
+  if (folder) {
+    *folder = posix::NormalHostPath(*folder);
+    if (letter == 'C') CreateFolders(*folder);
+  }
+  environmentDrives_[letter] = folder;
+  return folder;
+}
+
+std::string PosixHost::HostPath(const std::string& windowsPath) {
+  std::optional<posix::WindowsPathParts> parts = posix::SplitWindowsPath(windowsPath);
+  if (!parts) return {};
+  std::optional<std::string> folder = DriveFolder(parts->drive);
+  if (!folder) return {};
+  return posix::FindUnder(*folder, parts->components);
+}
+
+std::string PosixHost::WindowsPath(const std::string& hostPath) {
+  std::string absolute = hostPath;
+  if (!IsAbsoluteHostPath(absolute)) {
+    char current[PATH_MAX];
+    if (!::getcwd(current, sizeof current)) return {};
+    absolute = std::string(current) + "/" + hostPath;
+  }
+  std::string normal = posix::NormalHostPath(absolute);
+  std::string canonical = CanonicalHostPath(normal);
+  char bestLetter = 'Z';
+  std::vector<std::string> bestComponents = *posix::ComponentsBelow(normal, "/");
+  size_t bestDepth = 0;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::optional<std::string> folder = DriveFolder(letter);
+    if (!folder) continue;
+    for (const std::string& candidate : {normal, canonical}) {
+      for (const std::string& driveFolder : {*folder, CanonicalHostPath(*folder)}) {
+        auto below = posix::ComponentsBelow(candidate, driveFolder);
+        size_t depth = posix::ComponentsBelow(driveFolder, "/")->size() + 1;
+        if (below && depth > bestDepth) {
+          bestLetter = letter;
+          bestComponents = std::move(*below);
+          bestDepth = depth;
+        }
+      }
+    }
+  }
+  std::string text = std::string(1, bestLetter) + ":";
+  for (const auto& component : bestComponents) text += "\\" + component;
+  return bestComponents.empty() ? text + "\\" : text;
+}
+
+// ---- Files ----
+
+FileFacts PosixHost::Stat(const std::string& path) {
+  std::string hostPath = HostPath(path);
+  struct stat facts;
+  if (hostPath.empty() || ::stat(hostPath.c_str(), &facts) != 0) return {};
+  return posix::FactsFromStat(facts);
+}
+
+std::unique_ptr<File> PosixHost::Open(const std::string& path, OpenMode mode) {
+  return posix::PosixFile::Open(HostPath(path), mode);
+}
+
+bool PosixHost::Rename(const std::string& from, const std::string& to) {
+  std::string source = HostPath(from);
+  std::string target = HostPath(to);
+  if (source.empty() || target.empty()) return false;
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without no-replace renames: a hard link claims the name atomically.
+  struct stat facts;
+  if (::stat(source.c_str(), &facts) != 0) return false;
+  if (S_ISDIR(facts.st_mode)) {
+    if (::stat(target.c_str(), &facts) == 0) return false;
+    return ::rename(source.c_str(), target.c_str()) == 0;
+  }
+  if (::link(source.c_str(), target.c_str()) != 0) return false;
+  return ::unlink(source.c_str()) == 0;
+}
+
+bool PosixHost::Replace(const std::string& from, const std::string& to) {
+  std::string source = HostPath(from);
+  std::string target = HostPath(to);
+  if (source.empty() || target.empty()) return false;
+  return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool PosixHost::Remove(const std::string& path) {
+  std::string hostPath = HostPath(path);
+  struct stat facts;
+  if (hostPath.empty() || ::lstat(hostPath.c_str(), &facts) != 0 || S_ISDIR(facts.st_mode)) {
+    return false;
+  }
+  return ::unlink(hostPath.c_str()) == 0;
+}
+
+bool PosixHost::CreateFolder(const std::string& path) {
+  std::string hostPath = HostPath(path);
+  return !hostPath.empty() && ::mkdir(hostPath.c_str(), 0777) == 0;
+}
+
+std::string PosixHost::ReportedName(const std::string& path) {
+  std::optional<posix::WindowsPathParts> parts = posix::SplitWindowsPath(path);
+  if (!parts || parts->components.empty()) return {};
+  std::string hostPath = HostPath(path);
+  struct stat facts;
+  if (hostPath.empty() || ::stat(hostPath.c_str(), &facts) != 0) return {};
+  return hostPath.substr(hostPath.rfind('/') + 1);
+}
+
+// ---- Clock, environment, random numbers ----
+
+LocalTime PosixHost::Now() {
+  struct timespec moment;
+  clock_gettime(CLOCK_REALTIME, &moment);
+  return posix::LocalTimeOf(moment);
+}
+
+void PosixHost::Sleep(int milliseconds) {
+  if (milliseconds <= 0) return;
+  struct timespec remaining {
+    milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1'000'000
+  };
+  while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+std::string PosixHost::Environment(const std::string& name) {
+  std::optional<std::string> value = HostEnvironment(name);
+  if (!value && IsTemporaryVariable(name)) {
+    // A Windows machine always has TEMP and TMP; the host's temporary folder stands in.
+    value = HostEnvironment("TMPDIR");
+    if (!value || !IsAbsoluteHostPath(*value)) value = "/tmp";
+  }
+  if (!value) return {};
+  if (IsPathVariable(name) && IsAbsoluteHostPath(*value)) return WindowsPath(*value);
+  return *value;
+}
+
+double PosixHost::Random() {
+  // 53 random bits give every double of [0, 1) on an even grid, never 1.
+  return static_cast<double>(random_() >> 11) * 0x1.0p-53;
+}
+
+void PosixHost::SeedRandom(uint32_t seed) {
+  random_.seed(seed);
+}
+
+// ---- The program ----
+
+std::string PosixHost::ProgramFolder() {
+  std::string executable = ExecutablePath();
+  if (executable.empty()) return {};
+  std::string folder = executable.substr(0, executable.rfind('/'));
+  std::string text = WindowsPath(folder.empty() ? "/" : folder);
+  if (text.size() > 3 && text.back() == '\\') text.pop_back();
+  return text;
+}
+
+std::string PosixHost::ProgramName() {
+  std::string executable = ExecutablePath();
+  std::string name = executable.substr(executable.rfind('/') + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+char PosixHost::DecimalSeparator() {
+  std::string localeName;
+  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    std::optional<std::string> value = HostEnvironment(variable);
+    if (value && !value->empty()) {
+      localeName = *value;
+      break;
+    }
+  }
+  if (localeName.empty()) return '.';
+  try {
+    std::locale userLocale(localeName.c_str());
+    char separator = std::use_facet<std::numpunct<char>>(userLocale).decimal_point();
+    return separator > ' ' && separator < 0x7F ? separator : '.';
+  } catch (const std::runtime_error&) {
+    return '.';
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// Lets a host watch the writes of the files it opened (the test host counts them and injects
+// faults). Internal to the platform layer.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform::posix {
+
+class WriteObserver {
+ public:
+  // Runs before a file writes: operation "Write" or "WriteBytes", the file's Windows path and the
+  // number of bytes. May throw to stop the writer at this step.
+  virtual void BeforeWrite(std::string_view operation, const std::string& windowsPath,
+                           size_t bytes) = 0;
+
+ protected:
+  ~WriteObserver() = default;
+};
+
+}  // namespace platform::posix

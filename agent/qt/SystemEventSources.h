@@ -1,0 +1,50 @@
+// The system events a Linux desktop can report to the agent, one small source each:
+//  - display changed: a screen added or removed, or its geometry changed;
+//  - setting changed: the work area changed (setting number 47, the work-area setting);
+//  - system colours changed: the desktop's palette or theme changed;
+//  - time changed: the system clock was set (a timer that the kernel cancels when it is);
+//  - power status changed: mains, battery flags or charge changed (the power-supply folder,
+//    looked at every few seconds).
+// Configuration, device and sleep events have no source here.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+#include "agent/Desktop.h"
+#include "agent/qt/PowerSupply.h"
+
+class QScreen;
+class QSocketNotifier;
+
+namespace qtdesktop {
+
+// The setting number of a work-area change.
+inline constexpr int16_t WorkAreaSetting = 47;
+
+class SystemEventSources : public QObject {
+ public:
+  explicit SystemEventSources(Agent::DesktopEvents& events);
+  ~SystemEventSources() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void WatchScreens();
+  void WatchScreen(QScreen* screen);
+  void WatchClock();
+  void ArmClockTimer();
+  void ClockTimerReady();
+  void WatchPower();
+  void LookAtPower();
+
+  Agent::DesktopEvents& events_;
+  int clockTimer_ = -1;
+  std::unique_ptr<QSocketNotifier> clockNotifier_;
+  QTimer powerTimer_;
+  PowerFacts lastPower_;
+};
+
+}  // namespace qtdesktop

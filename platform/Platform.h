@@ -65,7 +65,8 @@ class File {
   // Writes text at the end (Append) or at the current position (Truncate, CreateNew).
   virtual bool Write(std::string_view text) = 0;
 
-  // Byte access (mode Bytes). Positions are 1-based.
+  // Byte access (mode Bytes). Positions are 1-based. ReadBytes is true only when all `count`
+  // bytes were there (`bytes` holds those that were); WriteBytes extends the file when needed.
   virtual bool ReadBytes(int64_t position, size_t count, std::string& bytes) = 0;
   virtual bool WriteBytes(int64_t position, std::string_view bytes) = 0;
 

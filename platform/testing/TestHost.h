@@ -99,8 +99,9 @@ class TestHost : public PosixHost, private posix::WriteObserver {
 
   // ---- Program starts ----
 
-  // Records the start; starts it for real only after StartProgramsForReal(true). Returns the
-  // result set by SetStartResult (default true) unless started for real.
+  // Records the start; starts it for real only after StartProgramsForReal(true) (a bare program
+  // name is then looked for along the table's PATH). Returns the result set by SetStartResult
+  // (default true) unless started for real.
   bool StartProgram(const std::string& commandLine, int windowState) override;
   const std::vector<StartedProgram>& StartedPrograms() const { return startedPrograms_; }
   void StartProgramsForReal(bool real) { startForReal_ = real; }

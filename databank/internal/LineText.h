@@ -17,6 +17,11 @@ std::string_view ValueView(std::string_view line);
 bool LineMatchesKey(std::string_view line, std::string_view wantedKey);
 // True when the text, trimmed, occurs in `text` ignoring letter case (an empty part always does).
 bool ContainsIgnoringCase(std::string_view text, std::string_view part);
+// True, after logging one line when the access log is on, when the key holds "=" or a line break
+// or the value holds a line break: such text would read back under another key or as further
+// entries. Every writer of single lines refuses it.
+bool RefuseBrokenLineText(const std::string& databank, const std::string& key,
+                          const std::string& value);
 // The text with CR and LF shown as "\r" and "\n", so that it fits on one log line.
 std::string OneLineForm(std::string_view text);
 

@@ -62,6 +62,7 @@ struct RewriteOutcome {
   bool ran = false;        // a claim allowed the rewrite to run (false: gave up on the swap)
   bool foundFile = false;  // a databank file existed when the rewrite began
   bool replaced = false;   // the databank now holds the new content
+  bool skipped = false;    // nothing to do: the file already is what the rewrite would make
   bool changed = false;    // a line was dropped or appended
   int newFileNumber = 0;   // file number of the file the new content was written to
   int swapFileNumber = 0;  // file number of the old content read for the copy
@@ -76,13 +77,25 @@ using KeepLine = std::function<bool(const std::string& line)>;
 // name): every old line for which keepLine holds is copied unchanged with CR LF, then each of
 // `linesToAppend` is written with CR LF. When no file exists, a file is made of the appended
 // lines only if there are any. Logs the "allocated swap" line when the access log is on.
+// A rewrite that appends nothing and would give the file back byte for byte is skipped (no swap
+// is used and no line logged), unless a swap file is present, since a writer of the older rename
+// protocol may then be rebuilding the file.
 RewriteOutcome RewriteDatabank(const std::string& databank, const std::string& path,
                                const KeepLine& keepLine,
                                const std::vector<std::string>& linesToAppend);
 
-// Appends one line (CR LF added) to the databank at `path` while holding its swap name, creating
-// the file when missing. Returns the file number of the appended file (0 when it could not be
-// opened or the writer gave up on the swap), and sets stampAfter as RewriteOutcome does.
+// Appends one line (CR LF added) to the file at `path`, creating it when missing; with
+// `breakFirst`, a CR LF goes before it to end a last line that lacks its terminator. The caller
+// holds the swap name. Returns the file number of the appended file, 0 when it could not open.
+int AppendLine(const std::string& path, const std::string& line, bool breakFirst);
+
+// True when the file is missing or empty or its last line ends with CR LF or a lone CR.
+bool EndsWithLineBreak(const std::string& path);
+
+// Appends one line as AppendLine does while holding the databank's swap name, adding the CR LF
+// that a last line without terminator needs. Returns the file number of the appended file (0
+// when it could not be opened or the writer gave up on the swap) and sets `stampAfter` as
+// RewriteOutcome does.
 int AppendLineHoldingSwap(const std::string& databank, const std::string& path,
                           const std::string& line, std::string* stampAfter = nullptr);
 

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the agent need on Debian 12. Safe to run again.
 set -euo pipefail
-packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev
+  # The Qt desktop and verrin: Qt 6 Widgets with its X11 plugin, fontconfig and a font.
+  qt6-base-dev qt6-qpa-plugins libfontconfig-dev fontconfig fonts-dejavu-core
+  # A display where there is none (run command, end-to-end tests), a notification area for it,
+  # and the tools the end-to-end tests drive and inspect it with.
+  xvfb trayer xdotool x11-utils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -53,16 +53,32 @@ MainWindow::MainWindow(const Agent::MainWindowLayout& layout, Agent::DesktopEven
   const QScreen& screen = *QGuiApplication::primaryScreen();
   setWindowTitle(ToQString(layout.caption));
   setWindowIcon(ProgramIcon());
-  // The controls' sizes come from a layout made for a small dialog font.
-  QFont dialogFont = font();
-  dialogFont.setPointSizeF(8.25);
-  setFont(dialogFont);
   // X11 window managers draw frames of their own sizes, so the outer size of the layout is
   // given to the client area, which keeps every control inside it.
   setFixedSize(HorizontalPixels(screen, layout.outerWidth),
                VerticalPixels(screen, layout.outerHeight));
   setMouseTracking(true);
   for (const Agent::ControlLayout& control : layout.controls) AddControl(control);
+  FitFont();
+}
+
+// The layout was made for a small, narrow dialog font. The machine's fonts are often wider, so
+// the window takes the largest size up to that one at which every caption fits its control.
+void MainWindow::FitFont() {
+  constexpr double LargestPoints = 8.25;
+  constexpr double SmallestPoints = 6;
+  QFont dialogFont = font();
+  for (double points = LargestPoints; points >= SmallestPoints; points -= 0.25) {
+    dialogFont.setPointSizeF(points);
+    setFont(dialogFont);
+    if (CaptionsFit()) return;
+  }
+}
+
+bool MainWindow::CaptionsFit() const {
+  for (const auto& [name, control] : controls_)
+    if (control->sizeHint().width() > control->width()) return false;
+  return true;
 }
 
 void MainWindow::AddControl(const Agent::ControlLayout& control) {

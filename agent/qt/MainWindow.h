@@ -40,6 +40,8 @@ class MainWindow : public QWidget {
   QAbstractButton* AddButton(const Agent::ControlLayout& control);
   QAbstractButton* AddCheckBox(const Agent::ControlLayout& control);
   QCheckBox* CheckBox(Agent::Control checkBox) const;
+  void FitFont();
+  bool CaptionsFit() const;
 
   Agent::DesktopEvents& events_;
   std::function<void()> closeRequested_;

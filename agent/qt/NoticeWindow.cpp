@@ -34,7 +34,8 @@ QString HeaviestStyle(const QString& family) {
   int heaviestWeight = -1;
   for (const QString& style : QFontDatabase::styles(family)) {
     int weight = QFontDatabase::weight(family, style);
-    if (weight > heaviestWeight && !QFontDatabase::italic(family, style)) {
+    bool upright = QFontDatabase::font(family, style, 12).style() == QFont::StyleNormal;
+    if (weight > heaviestWeight && upright) {
       heaviest = style;
       heaviestWeight = weight;
     }

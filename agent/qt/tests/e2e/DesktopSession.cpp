@@ -1,0 +1,288 @@
+#include "agent/qt/tests/e2e/DesktopSession.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char character) { return std::tolower(character); });
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << stream.rdbuf();
+  return bytes.str();
+}
+
+Entries ParseDatabank(const std::string& bytes) {
+  Entries entries;
+  std::istringstream lines(bytes);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    entries.emplace(Lower(Trim(line.substr(0, equals))), line.substr(equals + 1));
+  }
+  return entries;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line))
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Reads the display number Xvfb writes once it accepts clients.
+std::string ReadDisplayNumber(int descriptor) {
+  std::string number;
+  pollfd watch{descriptor, POLLIN, 0};
+  while (poll(&watch, 1, 20000) > 0) {
+    char character = 0;
+    if (read(descriptor, &character, 1) != 1 || character == '\n') break;
+    number += character;
+  }
+  return number;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, double seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+std::string Value(const Entries& entries, const std::string& key) {
+  auto found = entries.find(Lower(key));
+  return found == entries.end() ? std::string() : Trim(found->second);
+}
+
+DesktopSession::DesktopSession() {
+  std::string pattern = (fs::temp_directory_path() / "verrin-e2e-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+  root_ = pattern;
+  driveC_ = root_ / "drive_c";
+  temporaryFolder_ = root_ / "temp";
+  programFolder_ = root_ / "program";
+  powerFolder_ = root_ / "power_supply";
+  for (const fs::path& folder :
+       {driveC_, temporaryFolder_, programFolder_, powerFolder_, root_ / "runtime"})
+    fs::create_directories(folder);
+  fs::permissions(root_ / "runtime", fs::perms::owner_all);
+  StartDisplay();
+  StartNotificationArea();
+}
+
+DesktopSession::~DesktopSession() {
+  for (pid_t agent : agents_) {
+    kill(agent, SIGKILL);
+    waitpid(agent, nullptr, 0);
+  }
+  for (pid_t helper : {trayProcess_, displayProcess_}) {
+    if (helper <= 0) continue;
+    kill(helper, SIGTERM);
+    if (!WaitForExit(helper, 5)) {
+      kill(helper, SIGKILL);
+      waitpid(helper, nullptr, 0);
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void DesktopSession::StartDisplay() {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
+  fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
+  std::string screen =
+      std::to_string(DisplayWidth()) + "x" + std::to_string(DisplayHeight()) + "x24";
+  displayProcess_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+                           screen, "-dpi", "96", "-noreset", "-nolisten", "tcp"},
+                          "Xvfb.log");
+  close(pipeEnds[1]);
+  std::string number = ReadDisplayNumber(pipeEnds[0]);
+  close(pipeEnds[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  display_ = ":" + number;
+  // Every command the test runs (xdotool, xprop, the probe) works on this display.
+  setenv("DISPLAY", display_.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+}
+
+void DesktopSession::StartNotificationArea() {
+  trayProcess_ =
+      Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+             "24", "--SetDockType", "true", "--tint", "0x303030", "--transparent", "false"},
+            "trayer.log");
+  bool ready = WaitUntil(
+      [&] {
+        return std::system((std::string(DISPLAY_PROBE) + " tray-available 2>/dev/null").c_str()) ==
+               0;
+      },
+      20);
+  if (!ready) throw std::runtime_error("the notification area did not appear");
+}
+
+std::vector<std::string> DesktopSession::Environment() const {
+  std::map<std::string, std::string> variables;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string text = *entry;
+    size_t equals = text.find('=');
+    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  variables.erase("WAYLAND_DISPLAY");
+  variables["DISPLAY"] = display_;
+  variables["QT_QPA_PLATFORM"] = "xcb";
+  variables["XDG_RUNTIME_DIR"] = (root_ / "runtime").string();
+  variables["KELO_DRIVE_C"] = driveC_.string();
+  variables["Kelo"] = temporaryFolder_.string();
+  variables["TEMP"] = temporaryFolder_.string();
+  variables["TMP"] = temporaryFolder_.string();
+  variables["KELO_POWER_SUPPLY_ROOT"] = powerFolder_.string();
+  std::vector<std::string> list;
+  for (const auto& [name, value] : variables) list.push_back(name + "=" + value);
+  return list;
+}
+
+pid_t DesktopSession::Spawn(const std::vector<std::string>& arguments, const std::string& logName) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = Environment();
+  std::vector<char*> envp;
+  for (const std::string& variable : environment)
+    envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
+  std::string log = (root_ / logName).string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t process = -1;
+  int failed = posix_spawnp(&process, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start " + arguments[0]);
+  return process;
+}
+
+pid_t DesktopSession::StartVerrin() {
+  fs::path program = programFolder_ / "verrin";
+  if (!fs::exists(program)) fs::copy_file(VERRIN_PROGRAM, program);
+  pid_t agent = Spawn({program.string()}, "verrin.log");
+  agents_.push_back(agent);
+  return agent;
+}
+
+std::optional<int> DesktopSession::WaitForExit(pid_t process, double seconds) {
+  int status = 0;
+  bool ended = WaitUntil([&] { return waitpid(process, &status, WNOHANG) == process; }, seconds);
+  if (!ended) return std::nullopt;
+  agents_.erase(std::remove(agents_.begin(), agents_.end(), process), agents_.end());
+  return status;
+}
+
+fs::path DesktopSession::HostPath(const std::string& windowsPath) const {
+  if (windowsPath.size() < 3 || windowsPath[1] != ':') return {};
+  std::string rest = windowsPath.substr(3);
+  std::replace(rest.begin(), rest.end(), '\\', '/');
+  char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(windowsPath[0])));
+  if (drive == 'C') return driveC_ / rest;
+  if (drive == 'Z') return fs::path("/") / rest;
+  return {};
+}
+
+std::string DesktopSession::DatabankBytes(const std::string& indexKey) const {
+  Entries index = ParseDatabank(ReadWhole(driveC_ / "FileLoc"));
+  std::string path = Value(index, indexKey);
+  if (path.empty()) return {};
+  return ReadWhole(HostPath(path));
+}
+
+Entries DesktopSession::Databank(const std::string& indexKey) const {
+  return ParseDatabank(DatabankBytes(indexKey));
+}
+
+std::string DesktopSession::Run(const std::string& command) const {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  size_t count = 0;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  pclose(pipe);
+  return output;
+}
+
+std::optional<std::string> DesktopSession::WindowNamed(const std::string& name,
+                                                       bool onlyVisible) const {
+  std::string command = "xdotool search " + std::string(onlyVisible ? "--onlyvisible " : "") +
+                        "--name '^" + name + "$' 2>/dev/null";
+  std::vector<std::string> windows = Lines(Run(command));
+  if (windows.empty()) return std::nullopt;
+  return windows.front();
+}
+
+std::optional<std::string> DesktopSession::TrayIconWindow() const {
+  // The icon is a small window of verrin's that the notification area has taken in.
+  for (const std::string& window : Lines(Run("xdotool search --onlyvisible --class verrin"))) {
+    std::string geometry = Run("xdotool getwindowgeometry --shell " + window);
+    int width = 0, height = 0;
+    for (const std::string& line : Lines(geometry)) {
+      if (line.starts_with("WIDTH=")) width = std::stoi(line.substr(6));
+      if (line.starts_with("HEIGHT=")) height = std::stoi(line.substr(7));
+    }
+    if (width > 0 && width <= 64 && height > 0 && height <= 64) return window;
+  }
+  return std::nullopt;
+}
+
+void DesktopSession::Click(const std::string& window, int x, int y) const {
+  Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " +
+      std::to_string(y) + " click 1");
+}
+
+void DesktopSession::Picture(const std::string& window, const std::string& name) const {
+  fs::create_directories(E2E_ARTEFACTS);
+  std::string file = (fs::path(E2E_ARTEFACTS) / (name + ".png")).string();
+  Run(std::string(DISPLAY_PROBE) + " grab " + window + " " + file + " 2>/dev/null");
+}
+
+}  // namespace e2e

@@ -1,0 +1,265 @@
+// verrin as a user meets it: a real process on a virtual display with a notification area,
+// driven only from outside (clicks and keys through xdotool, the root window's properties through
+// xprop, signals) and observed through the files it writes and the windows it maps.
+#include <signal.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "agent/qt/tests/e2e/DesktopSession.h"
+
+namespace e2e {
+namespace {
+
+// Generous bounds: a sanitizer build starts slowly on a busy machine.
+constexpr double StartSeconds = 60;
+constexpr double ReactSeconds = 20;
+// The shutdown takes about two seconds; "a few seconds" leaves room for a slow machine.
+constexpr double ShutdownSeconds = 15;
+
+// Points inside the main window's controls, in pixels at 96 DPI (twips / 15 plus a little).
+struct Point {
+  int x, y;
+};
+constexpr Point RefreshButton{56, 24};
+constexpr Point BackgroundModeButton{164, 24};
+constexpr Point ExitButton{56, 64};
+constexpr Point BeeperBox{16, 96};
+
+class VerrinTest : public testing::Test {
+ protected:
+  // Starts verrin and waits until its first snapshot is written.
+  pid_t StartAndWaitForSnapshot() {
+    pid_t agent = session_.StartVerrin();
+    bool snapshot =
+        WaitUntil([&] { return !Value(session_.Databank("System information"), "Font1").empty(); },
+                  StartSeconds);
+    EXPECT_TRUE(snapshot) << "no snapshot was written";
+    return agent;
+  }
+
+  bool InTray() { return session_.TrayIconWindow() && !session_.WindowNamed("Verrin agent", true); }
+
+  // Clicks the tray icon and waits for the main window; its window id.
+  std::string BringBackFromTray() {
+    std::optional<std::string> icon;
+    EXPECT_TRUE(
+        WaitUntil([&] { return (icon = session_.TrayIconWindow()).has_value(); }, ReactSeconds));
+    if (!icon) return {};
+    session_.Click(*icon, 8, 8);
+    std::optional<std::string> window;
+    EXPECT_TRUE(
+        WaitUntil([&] { return (window = session_.WindowNamed("Verrin agent", true)).has_value(); },
+                  ReactSeconds));
+    return window.value_or("");
+  }
+
+  std::string SysInfo(const std::string& key) {
+    return Value(session_.Databank("System information"), key);
+  }
+
+  DesktopSession session_;
+};
+
+std::set<std::string> FontconfigFamilies(const DesktopSession& session) {
+  std::set<std::string> families;
+  std::istringstream lines(session.Run("fc-list --format '%{family[0]}\\n'"));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) families.insert(line);
+  return families;
+}
+
+// Seconds between a time-date stamp ("14:03:27 08-15-2003") and the local clock now.
+double AgeOfStamp(const std::string& stamp) {
+  std::tm moment{};
+  std::istringstream text(stamp);
+  text >> std::get_time(&moment, "%H:%M:%S %m-%d-%Y");
+  if (text.fail()) return 1e9;
+  moment.tm_isdst = -1;
+  return std::difftime(std::time(nullptr), std::mktime(&moment));
+}
+
+void LayDischargingBattery(const DesktopSession& session) {
+  std::filesystem::path battery = session.PowerFolder() / "BAT0";
+  std::filesystem::create_directories(battery);
+  std::filesystem::create_directories(session.PowerFolder() / "AC");
+  std::ofstream(session.PowerFolder() / "AC" / "type") << "Mains\n";
+  std::ofstream(session.PowerFolder() / "AC" / "online") << "0\n";
+  const std::pair<const char*, const char*> attributes[] = {
+      {"type", "Battery"},         {"status", "Discharging"}, {"energy_now", "30000000"},
+      {"energy_full", "50000000"}, {"power_now", "10000000"},
+  };
+  for (const auto& [name, value] : attributes) std::ofstream(battery / name) << value << '\n';
+}
+
+TEST_F(VerrinTest, SnapshotDescribesTheMachine) {
+  LayDischargingBattery(session_);
+  StartAndWaitForSnapshot();
+  Entries facts = session_.Databank("System information");
+
+  EXPECT_EQ(Value(facts, "Screen width"), std::to_string(session_.DisplayWidth() * 15));
+  EXPECT_EQ(Value(facts, "Screen height"), std::to_string(session_.DisplayHeight() * 15));
+  EXPECT_EQ(Value(facts, "Horizontal twips per pixel"), "15");
+  EXPECT_EQ(Value(facts, "Vertical per pixel"), "15");
+  // Without a window manager nothing claims screen space: the work area is the whole screen.
+  EXPECT_EQ(Value(facts, "Desktop width"), std::to_string(session_.DisplayWidth() * 15));
+  EXPECT_EQ(Value(facts, "Desktop top edge"), "0");
+
+  EXPECT_EQ(Value(facts, "AC Status"), "0");
+  EXPECT_EQ(Value(facts, "Battery status"), "0");
+  EXPECT_EQ(Value(facts, "Battery life precent"), "23.5294117647059");  // 60 / 255 * 100
+  EXPECT_EQ(Value(facts, "Battery life time"), "10800");
+  EXPECT_EQ(Value(facts, "Battery full time"), "18000");
+
+  utsname names{};
+  uname(&names);
+  EXPECT_EQ(Value(facts, "OS Platform"), "4");
+  int major = 0, minor = 0;
+  std::sscanf(names.release, "%d.%d", &major, &minor);
+  std::ostringstream version;
+  version << major << "." << (minor < 10 ? "0" : "") << minor;
+  std::string expectedVersion = version.str();
+  while (expectedVersion.back() == '0') expectedVersion.pop_back();
+  if (expectedVersion.back() == '.') expectedVersion.pop_back();
+  EXPECT_EQ(Value(facts, "OS Version"), expectedVersion) << names.release;
+
+  std::set<std::string> fonts;
+  int count = 0;
+  for (std::string name; !(name = Value(facts, "Font" + std::to_string(count + 1))).empty();) {
+    fonts.insert(name);
+    ++count;
+  }
+  std::set<std::string> expectedFonts = FontconfigFamilies(session_);
+  EXPECT_EQ(fonts, expectedFonts);
+  EXPECT_EQ(count, static_cast<int>(expectedFonts.size())) << "a family listed twice";
+
+  double age = AgeOfStamp(Value(facts, "Full store Time Date Stamp"));
+  EXPECT_GE(age, -5);
+  EXPECT_LE(age, 300) << Value(facts, "Full store Time Date Stamp");
+}
+
+TEST_F(VerrinTest, WorkAreaFollowsTheDesktop) {
+  StartAndWaitForSnapshot();
+  session_.Run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0,32,1280,960'");
+  // The change of the work area is a setting change, which takes a new snapshot.
+  EXPECT_TRUE(WaitUntil([&] { return SysInfo("Desktop top edge") == "480"; }, ReactSeconds));
+  EXPECT_EQ(SysInfo("Desktop height"), "14400");
+  EXPECT_EQ(SysInfo("Desktop width"), "19200");
+  EXPECT_EQ(SysInfo("Desktop left edge"), "0");
+  EXPECT_FALSE(
+      Value(session_.Databank("System information"), "SysSetting &H2F last changed TDS").empty());
+}
+
+TEST_F(VerrinTest, RegistersItselfAsRunning) {
+  StartAndWaitForSnapshot();
+  Entries status = session_.Databank("STATUS");
+  EXPECT_EQ(Value(status, "Verrin running"), "Yes");
+  std::string programFolder = session_.ProgramFolder().string();
+  std::replace(programFolder.begin(), programFolder.end(), '/', '\\');
+  EXPECT_EQ(Value(status, "Verrin path"), "Z:" + programFolder + "\\verrin.EXE");
+  EXPECT_EQ(Value(status, "Verrin ID"), "Windows-to-Kelo system information bridge v110");
+  EXPECT_FALSE(Value(status, "Verrin Author").empty());
+}
+
+TEST_F(VerrinTest, LivesInTheTrayAndComesBackOnAClick) {
+  StartAndWaitForSnapshot();
+  EXPECT_TRUE(WaitUntil([&] { return InTray(); }, ReactSeconds)) << "not sent to the tray";
+
+  std::string window = BringBackFromTray();
+  ASSERT_FALSE(window.empty());
+  EXPECT_FALSE(session_.TrayIconWindow()) << "the click removes the icon";
+  EXPECT_EQ(Value(session_.Databank("Verrin settings"), "Minimized"), "0");
+  session_.Picture(window, "verrin-window");
+  session_.Picture("root", "verrin-screen");
+
+  session_.Click(window, BackgroundModeButton.x, BackgroundModeButton.y);
+  EXPECT_TRUE(WaitUntil([&] { return InTray(); }, ReactSeconds)) << "Background mode";
+  EXPECT_TRUE(
+      WaitUntil([&] { return Value(session_.Databank("Verrin settings"), "Minimized") == "1"; },
+                ReactSeconds));
+}
+
+TEST_F(VerrinTest, ControlsWriteTheirDatabanks) {
+  StartAndWaitForSnapshot();
+  std::string window = BringBackFromTray();
+  ASSERT_FALSE(window.empty());
+
+  std::string firstStamp = SysInfo("Full store Time Date Stamp");
+  // Stamps count whole seconds: a later one differs only after a second has passed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  session_.Click(window, RefreshButton.x, RefreshButton.y);
+  EXPECT_TRUE(
+      WaitUntil([&] { return SysInfo("Full store Time Date Stamp") != firstStamp; }, ReactSeconds));
+
+  session_.Click(window, BeeperBox.x, BeeperBox.y);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        Entries settings = session_.Databank("Verrin settings");
+        auto beeper = settings.find("beeper");
+        return beeper != settings.end() && beeper->second == " 1";
+      },
+      ReactSeconds))
+      << "Beeper=" << Value(session_.Databank("Verrin settings"), "Beeper");
+}
+
+TEST_F(VerrinTest, SecondCopyAnsweredNoChangesNothing) {
+  StartAndWaitForSnapshot();
+  std::string statusBefore = session_.DatabankBytes("STATUS");
+  ASSERT_FALSE(statusBefore.empty());
+
+  pid_t second = session_.StartVerrin();
+  std::optional<std::string> box;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (box = session_.WindowNamed("Verrin already running!", true)).has_value(); },
+      StartSeconds))
+      << "no double-start box";
+  session_.Picture(*box, "verrin-double-start");
+  // No is the default button, so Return answers No.
+  session_.Run("xdotool windowfocus --sync " + *box + " key Return");
+
+  std::optional<int> status = session_.WaitForExit(second, ShutdownSeconds);
+  ASSERT_TRUE(status.has_value()) << "the second copy did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(session_.DatabankBytes("STATUS"), statusBefore);
+}
+
+TEST_F(VerrinTest, ExitButtonShutsDown) {
+  pid_t agent = StartAndWaitForSnapshot();
+  std::string window = BringBackFromTray();
+  ASSERT_FALSE(window.empty());
+  session_.Click(window, ExitButton.x, ExitButton.y);
+  if (std::optional<std::string> notice = session_.WindowNamed("SuperSplash", true))
+    session_.Picture(*notice, "verrin-notice");
+
+  std::optional<int> status = session_.WaitForExit(agent, ShutdownSeconds);
+  ASSERT_TRUE(status.has_value()) << "verrin did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(Value(session_.Databank("STATUS"), "Verrin running"), "No");
+}
+
+class VerrinSignalTest : public VerrinTest, public testing::WithParamInterface<int> {};
+
+TEST_P(VerrinSignalTest, SignalRunsTheNormalShutdown) {
+  pid_t agent = StartAndWaitForSnapshot();
+  kill(agent, GetParam());
+  std::optional<int> status = session_.WaitForExit(agent, ShutdownSeconds);
+  ASSERT_TRUE(status.has_value()) << "verrin did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(Value(session_.Databank("STATUS"), "Verrin running"), "No");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, VerrinSignalTest, testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGTERM ? "Terminate" : "Interrupt");
+                         });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,58 @@
+// A databank store on a substitute host, for the tests of serial records, line queries and cache
+// control: one databank file, the access log, and the file calls the host counted.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "databank/Data.h"
+#include "platform/testing/TestHost.h"
+
+namespace Data::Testing {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  StoreTest() {
+    Data::ResetForTests();
+    // Settled before any test turns the log on, so its lines do not open the log.
+    Data::InitDatabankAccess();
+    host.CreateFolder("C:\\Data");
+  }
+  ~StoreTest() override { Data::ResetForTests(); }
+
+  void WriteDatabank(const std::string& bytes) { host.WriteFileBytes(databank, bytes); }
+  std::string ReadDatabank() { return host.ReadFileBytes(databank); }
+
+  // Starts a fresh access log.
+  void StartLog() { Data::StartDatabaseLog(0); }
+  // The messages of the access log, each without its date, time and "| ".
+  std::vector<std::string> LogMessages() {
+    std::string text = host.ReadFileBytes("C:\\Prog\\Database_IO.log");
+    std::vector<std::string> messages;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      size_t separator = line.find("| ");
+      messages.push_back(separator == std::string::npos ? line : line.substr(separator + 2));
+      start = end + 2;
+    }
+    return messages;
+  }
+  // The messages that contain `part`.
+  std::vector<std::string> LogMessagesWith(const std::string& part) {
+    std::vector<std::string> found;
+    for (const std::string& message : LogMessages()) {
+      if (message.find(part) != std::string::npos) found.push_back(message);
+    }
+    return found;
+  }
+
+  platform::testing::TestHost host;
+  const std::string databank = "C:\\Data\\Serials.txt";
+};
+
+}  // namespace Data::Testing

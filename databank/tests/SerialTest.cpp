@@ -1,0 +1,306 @@
+// Serial records and value searches: what the databank holds before and after, and the access log.
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "databank/tests/SerialFixture.h"
+
+namespace Data::Testing {
+namespace {
+
+using SerialTest = StoreTest;
+
+const char kSearchFixture[] =
+    "Font1=Arial\r\n"
+    "Font2=Courier\r\n"
+    "NoEquals arial\r\n"
+    "Font4= arial \r\n"
+    "OldFont7=Courier\r\n"
+    "=Tahoma\r\n"
+    "Pt2.5=Wide\r\n";
+
+TEST_F(SerialTest, SearchesReadTheWholeFileAndTheLastMatchWins) {
+  WriteDatabank(kSearchFixture);
+  struct Case {
+    std::string label;
+    std::function<std::string()> search;
+    std::string expected;
+  };
+  auto number = [](int32_t value) { return std::to_string(value); };
+  const std::vector<Case> cases = {
+      {"FindEntry, part of a value", [&] { return FindEntry(databank, "RIA"); }, "Font4"},
+      {"FindEntry, fragment trimmed", [&] { return FindEntry(databank, " cour "); }, "OldFont7"},
+      {"FindEntry, last match has an empty key", [&] { return FindEntry(databank, "tahoma"); }, ""},
+      {"FindEntry, no match", [&] { return FindEntry(databank, "Helvetica"); }, ""},
+      {"FindSerial, value ignores case", [&] { return FindSerial(databank, "Font", "arial"); },
+       "Font4"},
+      {"FindSerial, prefix anywhere in the key",
+       [&] { return FindSerial(databank, "FONT", " Courier "); }, "OldFont7"},
+      {"FindSerial, empty key holds no prefix",
+       [&] { return FindSerial(databank, "Font", "Tahoma"); }, ""},
+      {"FindSerial, value must be whole", [&] { return FindSerial(databank, "Font", "Aria"); }, ""},
+      {"FindSerialNumber", [&] { return number(FindSerialNumber(databank, "Font", "ARIAL")); },
+       "4"},
+      {"FindSerialNumber, prefix inside the key",
+       [&] { return number(FindSerialNumber(databank, "Font", "Courier")); }, "0"},
+      {"FindSerialNumber, longer prefix",
+       [&] { return number(FindSerialNumber(databank, "OldFont", "Courier")); }, "7"},
+      {"FindSerialNumber, halves to even",
+       [&] { return number(FindSerialNumber(databank, "Pt", "wide")); }, "2"},
+      {"FindSerialNumber, nothing found",
+       [&] { return number(FindSerialNumber(databank, "Font", "Tahoma")); }, "0"},
+      {"missing databank", [&] { return FindEntry("C:\\Data\\None.txt", "a"); }, ""},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(test.search(), test.expected) << test.label;
+  }
+  EXPECT_EQ(ReadDatabank(), kSearchFixture);
+}
+
+TEST_F(SerialTest, SearchesLogTheirResultAndTheFileNumber) {
+  WriteDatabank(kSearchFixture);
+  StartLog();
+  FindEntry(databank, "RIA");
+  FindSerial("C:\\Data\\None.txt", "Font", "Arial");
+  EXPECT_EQ(LogMessages(),
+            (std::vector<std::string>{
+                "Database C:\\Data\\Serials.txt serial 1 FindEntry [RIA] ==>> [Font4]",
+                "Database C:\\Data\\None.txt serial 0 FindSerial ==>> []",
+            }));
+}
+
+TEST_F(SerialTest, NextFreeSerialStopsAtTheFirstNumberWithoutValue) {
+  struct Case {
+    std::string content;
+    int32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"Font1=a\r\nFont2=b\r\nFont3=c\r\n", 4}, {"Font1=a\r\nFont3=c\r\n", 2},
+      {"font1=a\r\n FONT2 = b\r\n", 3},         {"Font1=a\r\nFont2= \r\nFont3=c\r\n", 2},
+      {"OldFont1=a\r\nFont 1=b\r\n", 1},        {"", 1},
+  };
+  for (const Case& test : cases) {
+    ClearCaches();
+    WriteDatabank(test.content);
+    EXPECT_EQ(NextFreeSerial(databank, "Font"), test.expected) << test.content;
+  }
+}
+
+TEST_F(SerialTest, SerialCacheAnswersWhileTheFileIsUnchanged) {
+  WriteDatabank("Font1=a\r\nFont2=b\r\nFont3=c\r\n");
+  EXPECT_EQ(NextFreeSerial(databank, "Font"), 4);
+  host.ResetCounts();
+  EXPECT_EQ(NextFreeSerial(databank, "Font"), 4);
+  EXPECT_EQ(host.Counts().open, 0);
+
+  // Another program adds a record: the stamp differs and the file is probed again.
+  WriteDatabank("Font1=a\r\nFont2=b\r\nFont3=c\r\nFont4=d\r\n");
+  EXPECT_EQ(NextFreeSerial(databank, "Font"), 5);
+  // The prefix is compared exactly: another spelling is probed and cached on its own.
+  host.ResetCounts();
+  EXPECT_EQ(NextFreeSerial(databank, "font"), 5);
+  EXPECT_GT(host.Counts().open, 0);
+}
+
+TEST_F(SerialTest, MissingDatabankMatchesNoSlot) {
+  const std::string missing = "C:\\Data\\None.txt";
+  WriteDatabank("Font1=a\r\nFont2=b\r\n");
+  EXPECT_EQ(NextFreeSerial(databank, "Font"), 3);
+  EXPECT_EQ(NextFreeSerial(missing, "Font"), 1);
+  host.WriteFileBytes(missing, "Font1=a\r\n");
+  EXPECT_EQ(NextFreeSerial(missing, "Font"), 2);
+}
+
+TEST_F(SerialTest, AppendSerialWritesAtTheFreeNumberThenTakesTheNextFromTheCache) {
+  WriteDatabank("Font1=a\r\nFont2=b\r\nFont3=c\r\n");
+  StartLog();
+  AppendSerial(databank, "Font", "Arial");
+  size_t firstAppendLines = LogMessages().size();
+  AppendSerial(databank, "Font", "Times");
+  EXPECT_EQ(ReadDatabank(), "Font1=a\r\nFont2=b\r\nFont3=c\r\nFont4=Arial\r\nFont5=Times\r\n");
+
+  std::vector<std::string> messages = LogMessages();
+  EXPECT_EQ(messages.front(), "Database C:\\Data\\Serials.txt Append serial [Font] [Arial]");
+  EXPECT_EQ(messages[firstAppendLines],
+            "Database C:\\Data\\Serials.txt Append serial [Font] [Times]");
+  // The second append probes nothing but the offered number, which it confirms once.
+  std::vector<std::string> secondQueries;
+  for (size_t index = firstAppendLines; index < messages.size(); ++index) {
+    if (messages[index].find(" Query [") != std::string::npos) {
+      secondQueries.push_back(messages[index]);
+    }
+  }
+  EXPECT_EQ(
+      secondQueries,
+      (std::vector<std::string>{"Database C:\\Data\\Serials.txt serial 1 Query [Font5] ==>> []"}));
+}
+
+TEST_F(SerialTest, AppendSerialNeverOverwritesANumberInUse) {
+  // After Font2 fills the gap, the cache offers 3, which another record already holds.
+  WriteDatabank("Font1=a\r\nFont3=c\r\n");
+  AppendSerial(databank, "Font", "X");
+  AppendSerial(databank, "Font", "Y");
+  EXPECT_EQ(ReadDatabank(), "Font1=a\r\nFont3=c\r\nFont2=X\r\nFont4=Y\r\n");
+}
+
+TEST_F(SerialTest, AppendSerialThatWritesNothingLeavesItsNumberFree) {
+  for (const std::string& unwritten : {std::string("   "), std::string("two\r\nlines")}) {
+    ClearCaches();
+    WriteDatabank("Font1=a\r\n");
+    AppendSerial(databank, "Font", unwritten);
+    AppendSerial(databank, "Font", "b");
+    EXPECT_EQ(ReadDatabank(), "Font1=a\r\nFont2=b\r\n") << unwritten;
+  }
+}
+
+TEST_F(SerialTest, SimpleAddSerialReplacesTheKeyWithOneLineAtTheEnd) {
+  WriteDatabank("Font2=old\r\nSize=3\r\nfont2 = older\r\n");
+  StartLog();
+  SimpleAddSerial(databank, " Font ", "Arial Bold", 2);
+  EXPECT_EQ(ReadDatabank(), "Size=3\r\nFont2=Arial Bold\r\n");
+  EXPECT_EQ(LogMessagesWith("SimpleAddSerial"),
+            (std::vector<std::string>{
+                "Database C:\\Data\\Serials.txt serial 1 SimpleAddSerial [ Font ], [Arial Bold]"}));
+  EXPECT_EQ(
+      LogMessagesWith("RemoveEntry"),
+      (std::vector<std::string>{"Database C:\\Data\\Serials.txt serial 0 RemoveEntry [Font2]"}));
+}
+
+TEST_F(SerialTest, SimpleAddSerialCreatesAMissingDatabankWithTheValueAsPassed) {
+  SimpleAddSerial(databank, "Font", " Arial ", 1);
+  EXPECT_EQ(ReadDatabank(), "Font1= Arial \r\n");
+}
+
+TEST_F(SerialTest, SimpleAddSerialRefusesTextThatBreaksTheLineFormat) {
+  WriteDatabank("Fo=x\r\nFont1=a\r\n");
+  StartLog();
+  SimpleAddSerial(databank, "Fo=nt", "a", 1);
+  SimpleAddSerial(databank, "Font", "a\r\nLocal ID=1.2.3.4", 1);
+  EXPECT_EQ(ReadDatabank(), "Fo=x\r\nFont1=a\r\n");
+  EXPECT_EQ(LogMessagesWith("Refused").size(), 2u);
+}
+
+// The list X1=A, X2=B, X3=C and its neighbours, before and after one removal.
+TEST_F(SerialTest, RemovalsMoveTheLastRecordIntoTheFreedNumber) {
+  const std::string list = "X1=A\r\nX2=B\r\nX3=C\r\n";
+  struct Case {
+    std::string label;
+    std::string before;
+    std::function<void(const std::string&)> remove;
+    std::string after;
+  };
+  auto byValue = [](std::string value) {
+    return [value](const std::string& name) { RemoveSerial(name, "X", value); };
+  };
+  auto byNumber = [](int32_t number) {
+    return [number](const std::string& name) { RemoveSerialByNumber(name, "X", number); };
+  };
+  const std::vector<Case> cases = {
+      {"value in the middle", list, byValue("B"), "X1=A\r\nX2=C\r\n"},
+      {"value of the last, any case", list, byValue(" c "), "X1=A\r\nX2=B\r\n"},
+      {"value of the first", list, byValue("A"), "X1=C\r\nX2=B\r\n"},
+      {"value no record holds", list, byValue("Z"), list},
+      {"only record, another value", "X1=A\r\n", byValue("B"), "X1=A\r\n"},
+      {"only record", "X1=A\r\n", byValue("a"), ""},
+      {"empty list", "Y1=A\r\n", byValue("A"), "Y1=A\r\n"},
+      {"value also under a key that only contains the prefix",
+       "X1=A\r\nX2=B\r\nX3=C\r\nOldX9=B\r\n", byValue("B"), "X1=A\r\nX2=C\r\nOldX9=B\r\n"},
+      {"value only under a key that only contains the prefix", "X1=A\r\nOldX9=B\r\n", byValue("B"),
+       "X1=A\r\nOldX9=B\r\n"},
+      {"number of the last", list, byNumber(3), "X1=A\r\nX2=B\r\n"},
+      {"number of the first", list, byNumber(1), "X1=C\r\nX2=B\r\n"},
+      {"number in the middle", list, byNumber(2), "X1=A\r\nX2=C\r\n"},
+      {"number 0", list, byNumber(0), list},
+      {"number past the last", list, byNumber(4), list},
+      {"negative number", list, byNumber(-1), list},
+      {"number of an empty list", "", byNumber(1), ""},
+  };
+  for (const Case& test : cases) {
+    ClearCaches();
+    WriteDatabank(test.before);
+    test.remove(databank);
+    EXPECT_EQ(ReadDatabank(), test.after) << test.label;
+  }
+}
+
+TEST_F(SerialTest, RemoveAllSerialsDropsKeysContainingTheFragmentAndKeepsEverythingElse) {
+  const std::string before =
+      "Font1=a\r\n\r\nSize=3\r\nno equals\r\nFont12=b\r\n = x\r\nMyFont=c\r\nFnt1=d\r\nEmpty=\r\n";
+  struct Case {
+    std::string fragment;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"font", "\r\nSize=3\r\nno equals\r\n = x\r\nFnt1=d\r\nEmpty=\r\n"},
+      {"  FONT ", "\r\nSize=3\r\nno equals\r\n = x\r\nFnt1=d\r\nEmpty=\r\n"},
+      {"", "\r\nno equals\r\n = x\r\n"},
+      {"Helvetica", before},
+  };
+  for (const Case& test : cases) {
+    WriteDatabank(before);
+    RemoveAllSerials(databank, test.fragment);
+    EXPECT_EQ(ReadDatabank(), test.after) << "[" << test.fragment << "]";
+  }
+}
+
+TEST_F(SerialTest, RemoveAllSerialsLogsItsFilesOrAMissingDatabank) {
+  WriteDatabank("Font1=a\r\nSize=3\r\n");
+  StartLog();
+  RemoveAllSerials(databank, "Font");
+  RemoveAllSerials("C:\\Data\\None.txt", "Font");
+  EXPECT_EQ(LogMessages(),
+            (std::vector<std::string>{
+                "Database [C:\\Data\\Serials.txt] ==>> allocated swap "
+                "[C:\\Prog\\DSP.Data.Serials.txt.TMP]",
+                "Database C:\\Data\\Serials.txt serial 1 RemoveAllSerials [Font]",
+                "Swap serial 2 RemoveAllSerials",
+                "Database [C:\\Data\\None.txt] ==>> allocated swap [C:\\Prog\\DSP.Data..TMP]",
+                "Database C:\\Data\\None.txt serial 0 RemoveAllSerials [Font] DATABANK NOT FOUND!!",
+            }));
+  EXPECT_FALSE(platform::Exists("C:\\Data\\None.txt"));
+}
+
+TEST_F(SerialTest, RemoveAllSerialsStoppedAtAnyStepLosesNoEntry) {
+  const std::string before = "Font1=a\r\nSize=3\r\nFont2=b\r\nName=x\r\n";
+  const std::string after = "Size=3\r\nName=x\r\n";
+  int steps = 0;
+  WriteDatabank(before);
+  host.SetFaultHook([&](std::string_view, const std::string&) { ++steps; });
+  RemoveAllSerials(databank, "Font");
+  ASSERT_GT(steps, 0);
+  for (int stopAt = 1; stopAt <= steps; ++stopAt) {
+    host.SetFaultHook(nullptr);
+    WriteDatabank(before);
+    int step = 0;
+    host.SetFaultHook([&](std::string_view operation, const std::string&) {
+      if (++step == stopAt) throw std::runtime_error(std::string(operation));
+    });
+    // A stop while the swap name is given back is swallowed by the writer; every other stop
+    // ends the operation there.
+    try {
+      RemoveAllSerials(databank, "Font");
+    } catch (const std::runtime_error&) {
+    }
+    host.SetFaultHook(nullptr);
+    std::string content = ReadDatabank();
+    EXPECT_TRUE(content == before || content == after) << "step " << stopAt << ": " << content;
+    // The next writer finishes the work, after the time-out for a swap left behind.
+    RemoveAllSerials(databank, "Font");
+    EXPECT_EQ(ReadDatabank(), after) << "step " << stopAt;
+  }
+}
+
+// The system snapshot: every "Font" entry removed, then Font1..FontN written in order.
+TEST_F(SerialTest, SnapshotPatternWritesTheListInOrderAfterTheOtherEntries) {
+  WriteDatabank("Font2=Old\r\nOS=10\r\n\r\nFont1=Older\r\nWidth=800\r\n");
+  RemoveAllSerials(databank, "Font");
+  for (int32_t number = 1; number <= 3; ++number) {
+    SimpleAddSerial(databank, "Font", "Face " + std::to_string(number), number);
+  }
+  EXPECT_EQ(ReadDatabank(),
+            "OS=10\r\nWidth=800\r\nFont1=Face 1\r\nFont2=Face 2\r\nFont3=Face 3\r\n");
+}
+
+}  // namespace
+}  // namespace Data::Testing

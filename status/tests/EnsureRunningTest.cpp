@@ -49,7 +49,7 @@ TEST_F(EnsureRunningTest, ApplicationWithoutPathIsNotInstalledAndNotStarted) {
 }
 
 // The application writes its running entry during the third second of the wait, keeping the
-// databank's length: only dropping the cached entry before each check lets the wait see it.
+// databank's length.
 TEST_F(EnsureRunningTest, WaitEndsAtTheFirstCheckAfterTheApplicationRegisters) {
   host.WriteFileBytes(StatusPath, "App path=Z:\\bin\\app\r\nApp running=No \r\n");
   host.OnSleep([this](int) {
@@ -108,10 +108,14 @@ TEST_F(EnsureRunningTest, PassEndsOneSecondFromTheNearestWholeSecond) {
 TEST_F(EnsureRunningTest, WaitForAnApplicationThatNeverRegistersStopsAtItsBound) {
   host.WriteFileBytes(StatusPath, "App path=Z:\\bin\\missing\r\n");
   host.SetStartResult(false);
+  CountDatabankOpens();
 
   STATUS::EnsureRunning("App", 4);
 
   EXPECT_EQ(host.StartedPrograms().size(), 1u);
+  // Every check reads the unchanged databank itself instead of the cached entry: the started
+  // program writes it, and a file system that keeps coarse times would hide its change.
+  EXPECT_GE(databankOpens, STATUS::EnsureRunningLimitSeconds);
   EXPECT_EQ(host.SleptMilliseconds(), int64_t(STATUS::EnsureRunningLimitSeconds) * 1000);
   EXPECT_EQ(CountLogTexts("Determined if [App] is running as [False]"),
             size_t(STATUS::EnsureRunningLimitSeconds + 2));

@@ -134,8 +134,7 @@ TEST_F(LocationTest, UpkeepWarnsStartsMinimisedAndWaitsUntilTheDatabankIsSmallAg
 }
 
 // 50 KB exactly still holds the caller after the upkeep program stopped; at 51199 bytes the wait
-// ends once the program no longer reads as running. The last two steps have the same length, so
-// only a fresh read of the file can see the running entry change.
+// ends once the program no longer reads as running (the last two steps keep the length).
 TEST_F(LocationTest, WaitEndsAtTheReleaseLimitOnceUpkeepHasStopped) {
   host.WriteFileBytes(StatusPath, StatusOfSize(UpkeepInstalled, 40000));
   SimulateUpkeep({
@@ -157,9 +156,12 @@ TEST_F(LocationTest, WaitForAnUpkeepThatNeverEndsStopsAtItsBound) {
   host.WriteFileBytes(StatusPath, StatusOfSize(UpkeepInstalled, 40000));
   SimulateUpkeep({});
   STATUS::StartStatusLog(false);
+  CountDatabankOpens();
 
   STATUS::LocateStatusDatabank();
 
+  // Every check reads the running entry from the databank, not from the cache.
+  EXPECT_GE(databankOpens, STATUS::UpkeepWaitLimitSeconds);
   EXPECT_EQ(host.SleptMilliseconds(), int64_t(STATUS::UpkeepWaitLimitSeconds) * 1000);
   EXPECT_EQ(CountLogTexts("Waiting..."), size_t(STATUS::UpkeepWaitLimitSeconds + 1));
   EXPECT_EQ(CountLogTexts("Upkeep program finnished."), 0u);
@@ -167,6 +169,22 @@ TEST_F(LocationTest, WaitForAnUpkeepThatNeverEndsStopsAtItsBound) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[texts.size() - 2], "Stopped waiting for Upkeep program after 600 seconds.");
   EXPECT_EQ(texts.back(), "");
+}
+
+// Without a desktop the warning goes to standard error and the upkeep goes on as if OK was pressed.
+TEST_F(LocationTest, DefaultMessageBoxWritesToStandardErrorAndGoesOn) {
+  host.WriteFileBytes(StatusPath, StatusOfSize(UpkeepInstalled, 30721));
+  SimulateUpkeep({StatusOfSize(UpkeepInstalled + "Upkeep running=No\r\n", 20000)});
+  STATUS::SetMessageBox(nullptr);
+
+  testing::internal::CaptureStderr();
+  STATUS::LocateStatusDatabank();
+  std::string written = testing::internal::GetCapturedStderr();
+
+  EXPECT_NE(written.find("Kelo STATUS subsystem"), std::string::npos);
+  EXPECT_NE(written.find("Press OK to begin."), std::string::npos);
+  EXPECT_EQ(host.StartedPrograms().size(), 1u);
+  EXPECT_TRUE(shownBoxes.empty());
 }
 
 }  // namespace

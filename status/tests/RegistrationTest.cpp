@@ -173,6 +173,7 @@ TEST_F(RegistrationTest, EveryOperationWritesItsLogLine) {
 
   const std::vector<std::string> expected = {
       "Located STATUS databank in [C:\\TEMP\\STATUS]",
+      "Determined if [Upkeep] is installed as [False]",
       "",
       "Registered application [Verrin] at [C:\\Prog\\Verrin.EXE]",
       "Unregistered application [Verrin]",

@@ -54,6 +54,13 @@ class StatusFixture : public ::testing::Test {
     return texts;
   }
 
+  // Counts from now on how often the STATUS databank itself is opened.
+  void CountDatabankOpens() {
+    host.SetFaultHook([this](std::string_view operation, const std::string& path) {
+      if (operation == "Open" && path == StatusPath) ++databankOpens;
+    });
+  }
+
   size_t CountLogTexts(const std::string& text) {
     size_t count = 0;
     for (const std::string& line : LogTexts()) count += line == text;
@@ -62,6 +69,7 @@ class StatusFixture : public ::testing::Test {
 
   platform::testing::TestHost host;
   std::vector<ShownMessageBox> shownBoxes;
+  int databankOpens = 0;
 };
 
 }  // namespace StatusTesting

@@ -1,0 +1,85 @@
+// The interface-file queue: appending an entry and reading the oldest one.
+#include "logs_interface/File.h"
+#include "logs_interface/LogsInternal.h"
+#include "logs_interface/QueueInternal.h"
+#include "platform/Forms.h"
+#include "platform/Platform.h"
+
+namespace File {
+
+namespace {
+
+bool IsBlank(const std::string& text) {
+  return Forms::Trim(text).empty();
+}
+
+bool HoldsData(const std::string& mappedPath) {
+  platform::FileFacts facts = platform::Stat(mappedPath);
+  return facts.exists && !facts.isFolder && facts.length > 0;
+}
+
+std::string EntryHeader(const std::string& stamp) {
+  return std::string(internal::EntryHeaderStart) + stamp;
+}
+
+// Everything up to the second header line; the first header itself is left out.
+std::string ReadTopLines(platform::File& file) {
+  std::string result;
+  std::string line;
+  bool headerSeen = false;
+  while (file.ReadLine(line)) {
+    if (internal::IsEntryHeader(line)) {
+      if (headerSeen) break;
+      headerSeen = true;
+      continue;
+    }
+    result += line;
+    result += internal::LineBreak;
+  }
+  return result;
+}
+
+}  // namespace
+
+void WriteEntry(const std::string& path, const std::string& text) {
+  if (IsBlank(text) || IsBlank(path)) return;
+  std::string mappedPath = MapInterfacePath(path);
+  std::string stamp = Forms::LogStamp(platform::Now());
+  // One write for header and text, so that no reader ever sees a header without its text.
+  std::string entry = EntryHeader(stamp);
+  entry += internal::LineBreak;
+  entry += text;
+  entry += internal::LineBreak;
+  int fileNumber = 0;
+  {
+    auto file = internal::OpenLocked(mappedPath, platform::OpenMode::Append);
+    if (!file || !file->Write(entry)) return;
+    fileNumber = file->Number();
+  }
+  if (InterfaceLogOn())
+    WriteLog(internal::InterfaceLogName, "Wrote down (" + mappedPath + "," +
+                                             internal::FileNumberText(fileNumber) + "):\r\n " +
+                                             EntryHeader(stamp) + "| " + text);
+}
+
+std::string ReadTopEntry(const std::string& path) {
+  if (IsBlank(path)) return {};
+  std::string mappedPath = MapInterfacePath(path);
+  if (!HoldsData(mappedPath)) return {};
+  std::string result;
+  int fileNumber = 0;
+  {
+    // Locked, so that an entry being appended is never read in part.
+    auto file = internal::OpenLocked(mappedPath, platform::OpenMode::Read);
+    if (!file) return {};
+    fileNumber = file->Number();
+    result = ReadTopLines(*file);
+  }
+  if (!result.empty() && InterfaceLogOn())
+    WriteLog(
+        internal::InterfaceLogName,
+        "Read (" + mappedPath + "," + internal::FileNumberText(fileNumber) + "): [" + result + "]");
+  return result;
+}
+
+}  // namespace File

@@ -1,0 +1,27 @@
+// Internals of the interface-file queue, shared between the queue's own sources only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+
+namespace File::internal {
+
+inline constexpr std::string_view LineBreak = "\r\n";
+inline constexpr std::string_view EntryHeaderStart = "--- Entry by CFP Default on ";
+
+// True for every line that reading takes as an entry header.
+bool IsEntryHeader(std::string_view line);
+
+// Opens the file and takes its lock. The remover replaces the file while holding the lock, so a
+// caller that waited may hold a file that has meanwhile left the path; it then opens the path
+// again. Gives the file unlocked when the lock cannot be taken at all, and nothing when the path
+// cannot be opened.
+std::unique_ptr<platform::File> OpenLocked(const std::string& path, platform::OpenMode mode);
+
+// A file number as the queue's log lines write it: decimal with one leading blank.
+std::string FileNumberText(int number);
+
+}  // namespace File::internal

@@ -1,0 +1,42 @@
+// A test drive for the interface-file queue: a location index that names the temporary folder
+// and the STATUS databank (local ID 7), fresh module state, and the test clock at
+// 08-15-2003 14:03:27.5, so that stamps carry a fraction.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "databank/Data.h"
+#include "logs_interface/File.h"
+#include "platform/testing/TestHost.h"
+#include "status/STATUS.h"
+
+namespace QueueTesting {
+
+inline const std::string LocationIndex = "C:\\FileLoc";
+inline const std::string TempFolder = "C:\\TEMP";
+inline const std::string StatusPath = "C:\\TEMP\\STATUS";
+inline const std::string QueuePath = "C:\\Queue\\KeloC.interface.POF";
+inline const std::string Stamp = "08-15-2003 14:03:27.5";
+inline const std::string Header = "--- Entry by CFP Default on " + Stamp + "\r\n";
+
+class QueueFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Data::ResetForTests();
+    File::ResetForTests();
+    STATUS::ResetForTests();
+    host.WriteFileBytes(LocationIndex,
+                        "Temporary path=" + TempFolder + "\r\nSTATUS=" + StatusPath + "\r\n");
+    host.WriteFileBytes(StatusPath, "Local ID=7\r\n");
+    host.CreateFolder("C:\\Queue");
+    host.Advance(500);
+  }
+
+  std::string QueueBytes() { return host.ReadFileBytes(QueuePath); }
+
+  platform::testing::TestHost host;
+};
+
+}  // namespace QueueTesting

@@ -1,0 +1,139 @@
+// Receiving messages from an application's interface and outbox files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "databank/Data.h"
+#include "logs_interface/File.h"
+#include "messaging/IO.h"
+#include "messaging/tests/MessagingFixture.h"
+
+namespace {
+
+using Entries = std::vector<std::string>;
+using MessagingTesting::LocationIndex;
+
+const std::string VerrinInterface = "C:\\Verrin\\Verrin.interface.POF";
+
+class ReceivingTest : public MessagingTesting::MessagingFixture {
+ protected:
+  void SetUp() override {
+    MessagingFixture::SetUp();
+    Data::Set(LocationIndex, "Verrin interface", VerrinInterface);
+    host.CreateFolder("C:\\Verrin");
+  }
+};
+
+// Computer 7 sends to the console; the console's own file is read here as the receiver's.
+TEST_F(ReceivingTest, MessageFromComputerSevenIsReceivedAndTheReplyGoesBackToIt) {
+  Data::Set(LocationIndex, "KeloC interface", MessagingTesting::ConsoleInput);
+  std::string source;
+  IO::SendInterfaceMessage(source, "0.0.0.0", "hello");
+
+  EXPECT_EQ(IO::ReceiveMessage("KeloC", 0), "DO hello");
+  EXPECT_EQ(IO::LastSourceComputer(), "7");
+
+  host.WriteFileBytes(MessagingTesting::StatusPath, "Local ID=10.0.0.5\r\n");
+  STATUS::ResetForTests();
+  IO::ReplyToSender("hi");
+
+  EXPECT_EQ(ConsoleEntries(), Entries{"SET SOURCE = 10.0.0.5\r\nSENDTO [7] hi\r\n"});
+}
+
+TEST_F(ReceivingTest, EntryWithoutSourceHeaderComesWholeFromNoParticularComputer) {
+  File::WriteEntry(VerrinInterface, "plain\r\ntext");
+
+  EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), "plain\r\ntext\r\n");
+  EXPECT_EQ(IO::LastSourceComputer(), "0.0.0.0");
+  EXPECT_EQ(File::ReadTopEntry(VerrinInterface), "");
+}
+
+// A ping with a source header is answered and hidden from the caller; without the header the
+// text keeps its line break, is no ping and reaches the caller.
+TEST_F(ReceivingTest, PingIsAnsweredOnlyWhenItCarriesASourceHeader) {
+  struct Case {
+    const char* entry;
+    const char* received;
+    Entries answers;
+  };
+  const Case cases[] = {
+      {"SET SOURCE = 10.0.0.5\r\n!", "", {"SET SOURCE = 7\r\nSENDTO [10.0.0.5] User:!!\r\n"}},
+      {"SET SOURCE = 10.0.0.5\r\n  !  ", "", {"SET SOURCE = 7\r\nSENDTO [10.0.0.5] User:!!\r\n"}},
+      {"SET SOURCE = 0.0.0.0\r\n!", "", {"SET SOURCE = 7\r\nDO User:!!\r\n"}},
+      {"!", "!\r\n", {}},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.entry);
+    File::WriteEntry(VerrinInterface, item.entry);
+
+    EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), item.received);
+    EXPECT_EQ(ConsoleEntries(), item.answers);
+  }
+}
+
+TEST_F(ReceivingTest, FirstCallWithoutAnIndexEntryRecordsTheDefaultFileAndReadsItNextTime) {
+  struct Case {
+    int32_t type;
+    const char* key;
+    const char* defaultFile;
+  };
+  const Case cases[] = {
+      {0, "Notes interface", "C:\\Prog\\Notes.interface.POF"},
+      {1, "Notes outbox", "C:\\Prog\\Notes.outbox.POF"},
+      {7, "Notes ", "C:\\Prog\\Notes..POF"},
+      {-1, "Notes ", "C:\\Prog\\Notes..POF"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.type);
+    host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+    Data::ResetForTests();
+    File::WriteEntry(item.defaultFile, "waiting");
+
+    EXPECT_EQ(IO::ReceiveMessage("Notes", item.type), "");
+    EXPECT_EQ(Data::Query(LocationIndex, item.key), item.defaultFile);
+    EXPECT_EQ(IO::ReceiveMessage("Notes", item.type), "waiting\r\n");
+    host.Remove(item.defaultFile);
+  }
+}
+
+TEST_F(ReceivingTest, DefaultFileTrimsTheApplicationNameButTheKeyKeepsIt) {
+  host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+
+  IO::ReceiveMessage(" Notes ", 1);
+
+  EXPECT_EQ(host.ReadFileBytes(LocationIndex),
+            "Temporary path=C:\\TEMP\r\n Notes  outbox=C:\\Prog\\Notes.outbox.POF\r\n");
+}
+
+TEST_F(ReceivingTest, MissingOrEmptyFileGivesNothingAndKeepsTheLastSource) {
+  File::WriteEntry(VerrinInterface, "SET SOURCE = 9\r\nfirst");
+  ASSERT_EQ(IO::ReceiveMessage("Verrin", 0), "first");
+
+  EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), "");
+  host.Remove(VerrinInterface);
+  EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), "");
+  EXPECT_EQ(IO::LastSourceComputer(), "9");
+}
+
+// Two header lines in a row would otherwise hold every later entry back for ever.
+TEST_F(ReceivingTest, OldestEntryWithoutTextIsRemovedSoTheNextOneArrives) {
+  host.WriteFileBytes(VerrinInterface, "--- Entry by CFP Default on 08-15-2003 14:03:27\r\n");
+  File::WriteEntry(VerrinInterface, "SET SOURCE = 9\r\nbehind");
+
+  EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), "");
+  EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), "behind");
+  EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), "");
+}
+
+TEST_F(ReceivingTest, ConsoleLogTellsMessageSourceApplicationAndType) {
+  IO::StartConsoleLog(false);
+  File::WriteEntry(VerrinInterface, "SET SOURCE = 9\r\nDO hello");
+
+  IO::ReceiveMessage("Verrin", 0);
+
+  EXPECT_EQ(ConsoleLogTexts(),
+            Entries({"Recieved [DO hello]", " Source = 9", " AppName = Verrin", " AppType = 0"}));
+}
+
+}  // namespace

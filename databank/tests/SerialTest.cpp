@@ -302,5 +302,35 @@ TEST_F(SerialTest, SnapshotPatternWritesTheListInOrderAfterTheOtherEntries) {
             "OS=10\r\nWidth=800\r\nFont1=Face 1\r\nFont2=Face 2\r\nFont3=Face 3\r\n");
 }
 
+// Once the first record's removal has rewritten the file without its blank line, a removal of a
+// key the file lacks would give the file back byte for byte: each further record then costs
+// only its own line, and its log shows no swap.
+TEST_F(SerialTest, SnapshotRecordsAfterTheFirstWriteOnlyTheirOwnLine) {
+  WriteDatabank("OS=10\r\n\r\nFont1=Old\r\nWidth=800\r\n");
+  RemoveAllSerials(databank, "Font");
+  SimpleAddSerial(databank, "Font", "Face 1", 1);
+  EXPECT_EQ(ReadDatabank(), "OS=10\r\nWidth=800\r\nFont1=Face 1\r\n");
+  for (int32_t number = 2; number <= 3; ++number) {
+    host.ResetCounts();
+    SimpleAddSerial(databank, "Font", "Face " + std::to_string(number), number);
+    EXPECT_EQ(host.Counts().bytesWritten, 12 + 2) << number;  // "FontN=Face N" and its CR LF
+    EXPECT_EQ(host.Counts().replace + host.Counts().rename, 0) << number;
+  }
+  StartLog();
+  SimpleAddSerial(databank, "Font", "Face 4", 4);
+  EXPECT_EQ(
+      ReadDatabank(),
+      "OS=10\r\nWidth=800\r\nFont1=Face 1\r\nFont2=Face 2\r\nFont3=Face 3\r\nFont4=Face 4\r\n");
+  EXPECT_EQ(LogMessages(),
+            (std::vector<std::string>{
+                "Database C:\\Data\\Serials.txt serial 0 RemoveEntry [Font4]",
+                "Database C:\\Data\\Serials.txt serial 0 Set [Font4], []",
+                " Methods: Removing. Doesn't fit in or is empty (using standard method). ",
+                " Swap serial 0 Set",
+                " Bytes inscribed 0",
+                "Database C:\\Data\\Serials.txt serial 1 SimpleAddSerial [Font], [Face 4]",
+            }));
+}
+
 }  // namespace
 }  // namespace Data::Testing

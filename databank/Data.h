@@ -104,9 +104,10 @@ std::string Query(const std::string& databank, const std::string& key);
 void Set(const std::string& databank, const std::string& key, const std::string& value);
 // Removes every line of a key by a rewrite of the databank.
 void RemoveEntry(const std::string& databank, const std::string& key);
-// The swap path of a databank in TempDir, once no other writer holds it (waits up to about 7 s,
-// then deletes a stale swap). The name is not reserved for the caller: the store's own rewrites
-// claim it exclusively instead.
+// The swap path of a databank in TempDir, once no other writer holds it: waits while the swap
+// file stands, deletes it when it has stood for over 7 s, and returns an empty text when it
+// cannot be deleted. The name is not reserved for the caller (the store's own writers claim it
+// by creating the swap file exclusively).
 std::string AllocateSwap(const std::string& databank);
 
 // ---- Creation and deletion ----

@@ -87,6 +87,19 @@ TEST_F(SwapFileTest, SwapThatDisappearsEndsTheWaitWithoutRemoval) {
   }
 }
 
+TEST_F(SwapFileTest, WritersWaitForARewriteOfTheOlderRenameProtocol) {
+  // The older writer has moved the databank to the swap and is rebuilding it.
+  Write(kSwap, "a=1\r\nb=2\r\nold=1\r\n");
+  Write(kBank, "a=1\r\n");
+  host.OnSleep([this](int) {
+    if (host.SleptMilliseconds() < 1000 || !Exists(kSwap)) return;
+    Write(kBank, "a=1\r\nb=2\r\n");
+    host.Remove(kSwap);
+  });
+  Data::Set(kBank, "k", "v");
+  EXPECT_EQ(Bytes(kBank), "a=1\r\nb=2\r\nk=v\r\n");
+}
+
 TEST_F(SwapFileTest, RowOfShortLivedSwapsIsNeverTakenForStale) {
   // Busy peers take the name one after another; each swap lives two seconds.
   Write(kBank, "k=old\r\n");

@@ -16,6 +16,7 @@ class DevicesAndPowerTest : public AgentTest {
   static inline const std::string ConsoleInput = "C:\\Kelo\\KeloC.in";
 
   DevicesAndPowerTest() {
+    host.CreateFolder("C:\\Kelo");  // the console's folder, where it keeps its input file
     WriteLines(LocationIndex, {"Temporary path=C:\\Prog", "KeloC PO Input=" + ConsoleInput});
     WriteLines(Status, {"Local ID=7", "KeloC running=Yes", "KeloC path=C:\\Kelo\\KELOC.EXE",
                         "MyApp running=No", "MyApp path=C:\\Apps\\MyApp.EXE"});

@@ -119,7 +119,8 @@ void RemoveAllSerials(const std::string& name, const std::string& fragment) {
   } else {
     AllocateSwap(name);
   }
-  if (!outcome.foundFile) {
+  // A writer that gave up on a stale swap it could not remove found the file all the same.
+  if (outcome.ran && !outcome.foundFile) {
     LogIfOn(
         {"Database ", name, " serial 0 RemoveAllSerials [", fragment, "] DATABANK NOT FOUND!!"});
     return;

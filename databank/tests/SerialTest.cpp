@@ -261,6 +261,24 @@ TEST_F(SerialTest, RemoveAllSerialsLogsItsFilesOrAMissingDatabank) {
   EXPECT_FALSE(platform::Exists("C:\\Data\\None.txt"));
 }
 
+TEST_F(SerialTest, RemoveAllSerialsGivesUpOnASwapThatCannotBeRemoved) {
+  // A folder in the swap's place stands for a stale swap file that cannot be deleted.
+  host.WriteFileBytes("C:\\Prog\\DSP.Data.Serials.txt.TMP\\held", "x");
+  WriteDatabank("Font1=a\r\nSize=3\r\n");
+  StartLog();
+  RemoveAllSerials(databank, "Font");
+  EXPECT_EQ(ReadDatabank(), "Font1=a\r\nSize=3\r\n");
+  std::vector<std::string> messages = LogMessages();
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
+            (std::vector<std::string>{
+                "!!! Swap conflict [C:\\Prog\\DSP.Data.Serials.txt.TMP] TIMEOUT. File could not be "
+                "removed.",
+                "Database C:\\Data\\Serials.txt serial 0 RemoveAllSerials [Font]",
+                "Swap serial 0 RemoveAllSerials",
+            }));
+}
+
 TEST_F(SerialTest, RemoveAllSerialsStoppedAtAnyStepLosesNoEntry) {
   const std::string before = "Font1=a\r\nSize=3\r\nFont2=b\r\nName=x\r\n";
   const std::string after = "Size=3\r\nName=x\r\n";

@@ -70,6 +70,22 @@ void SnapshotPattern(benchmark::State& state) {
 }
 BENCHMARK(SnapshotPattern)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// For comparison, the same records written over a list that is still there: every record's
+// removal then finds its old line and rewrites the whole databank, as each one did before a
+// rewrite that changes nothing was skipped.
+void SnapshotOverOldList(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  Store store(DatabankOf(records, "Font"));
+  store.host.ResetCounts();
+  for (auto _ : state) {
+    for (int record = 1; record <= records; ++record) {
+      Data::SimpleAddSerial(kBank, "Font", "Typeface number " + std::to_string(record), record);
+    }
+  }
+  store.ReportPerRecord(state, records);
+}
+BENCHMARK(SnapshotOverOldList)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 // ---- NextFreeSerial ----
 
 // Repeated NextFreeSerial of a list of N records; without the cache every call probes 1..N+1.

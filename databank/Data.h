@@ -128,18 +128,21 @@ std::string FindSerial(const std::string& name, const std::string& prefix,
 // The serial number of the record FindSerial finds; 0 when none.
 int32_t FindSerialNumber(const std::string& name, const std::string& prefix,
                          const std::string& value);
-// The first number n for which prefix+n holds no value.
+// The first number n for which prefix+n holds no value; remembered in SerialCache per file stamp.
 int32_t NextFreeSerial(const std::string& name, const std::string& prefix);
-// Writes the value at the next free serial number of the prefix.
+// Writes the value at the next free serial number of the prefix; never over a record in use.
 void AppendSerial(const std::string& name, const std::string& prefix, const std::string& value);
 // Writes prefix+number at the end of the databank, removing an older line of that key first.
 void SimpleAddSerial(const std::string& name, const std::string& prefix, const std::string& value,
                      int32_t number);
-// Removes the record holding the value; the last record moves into its number.
+// Removes the record holding the value; the last record moves into its number. Nothing when no
+// record of the list holds it.
 void RemoveSerial(const std::string& name, const std::string& prefix, const std::string& value);
-// Removes the record of that number; the last record moves into its number.
+// Removes the record of that number; the last record moves into its number. Nothing for a
+// number outside 1 to the last.
 void RemoveSerialByNumber(const std::string& name, const std::string& prefix, int32_t number);
-// Removes every entry whose key contains the fragment, ignoring case, in one rewrite.
+// Removes every entry whose key contains the fragment, ignoring case, in one rewrite; blank
+// lines, lines without "=" or key and entries with empty values stay.
 void RemoveAllSerials(const std::string& name, const std::string& fragment);
 
 // ---- Line-number queries and cache control ----

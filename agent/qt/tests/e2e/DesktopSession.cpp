@@ -107,6 +107,8 @@ DesktopSession::DesktopSession() {
        {driveC_, temporaryFolder_, programFolder_, powerFolder_, root_ / "runtime"})
     fs::create_directories(folder);
   fs::permissions(root_ / "runtime", fs::perms::owner_all);
+  // A sanitizer build reports leaks at exit; those of system libraries are not the agent's.
+  setenv("LSAN_OPTIONS", "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0", 1);
   StartDisplay();
   StartNotificationArea();
 }

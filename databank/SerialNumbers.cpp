@@ -66,12 +66,6 @@ bool JustRecorded(const std::string& path, const std::string& stamp, const std::
   return slot != nullptr && !TrimmedView(slot->value).empty();
 }
 
-// A key or value that would store a line reading back as another key or as several lines.
-bool BreaksLineFormat(const std::string& key, const std::string& value) {
-  return key.find_first_of("=\r\n") != std::string::npos ||
-         value.find_first_of("\r\n") != std::string::npos;
-}
-
 }  // namespace
 
 int32_t NextFreeSerial(const std::string& name, const std::string& prefix) {
@@ -100,11 +94,8 @@ void SimpleAddSerial(const std::string& name, const std::string& prefix, const s
                      int32_t number) {
   std::string path = ResolveDatabankPath(name);
   std::string key = Forms::Trim(prefix) + Forms::IntegerText(number);
-  if (BreaksLineFormat(key, value)) {
-    LogIfOn({"Database ", name, " SimpleAddSerial [", OneLineForm(key), "], [", OneLineForm(value),
-             "] ==>> Refused: the text would break the line format"});
-    return;
-  }
+  // The line is appended here, not by Set, so it passes the same refusal as Set's lines.
+  if (RefuseBrokenLineText(name, key, value)) return;
   RemoveEntry(name, key);
   int fileNumber = 0;
   if (!path.empty() && path.back() != '\\') {

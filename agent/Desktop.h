@@ -201,7 +201,7 @@ class Desktop {
   virtual int ScreenFontCount() = 0;
   virtual std::optional<std::string> ScreenFont(int index) = 0;  // index from 0
 
-  // Ends the program once the current handler returns.
+  // Ends the program once the current handler returns; no event is delivered afterwards.
   virtual void EndProgram() = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "agent/MessageBoxStyle.h"
 #include "agent/Min2Tray.h"
 #include "agent/WindowLayouts.h"
 #include "databank/Data.h"
@@ -28,53 +29,6 @@ struct AgentDatabank {
   const char* defaultFile;
   std::string* path;
 };
-
-// Message boxes of the library come as style numbers: buttons + icon + default button.
-MessageBoxRequest MessageBoxFromStyle(const std::string& title, const std::string& text,
-                                      int style) {
-  MessageBoxRequest request{title, text};
-  const int buttons = style & 0x7;
-  const int icon = style & 0x70;
-  const int defaultIndex = (style & 0x300) >> 8;
-  if (buttons == 1) request.buttons = MessageBoxButtons::OkCancel;
-  if (buttons == 3) request.buttons = MessageBoxButtons::YesNoCancel;
-  if (buttons == 4) request.buttons = MessageBoxButtons::YesNo;
-  if (icon == 16) request.icon = MessageBoxIcon::Critical;
-  if (icon == 32) request.icon = MessageBoxIcon::Question;
-  if (icon == 48) request.icon = MessageBoxIcon::Warning;
-  if (icon == 64) request.icon = MessageBoxIcon::Information;
-  switch (request.buttons) {
-    case MessageBoxButtons::Ok:
-      request.defaultButton = MessageBoxAnswer::Ok;
-      break;
-    case MessageBoxButtons::OkCancel:
-      request.defaultButton = defaultIndex == 1 ? MessageBoxAnswer::Cancel : MessageBoxAnswer::Ok;
-      break;
-    case MessageBoxButtons::YesNo:
-      request.defaultButton = defaultIndex == 1 ? MessageBoxAnswer::No : MessageBoxAnswer::Yes;
-      break;
-    case MessageBoxButtons::YesNoCancel:
-      request.defaultButton = defaultIndex == 0   ? MessageBoxAnswer::Yes
-                              : defaultIndex == 1 ? MessageBoxAnswer::No
-                                                  : MessageBoxAnswer::Cancel;
-      break;
-  }
-  return request;
-}
-
-int AnswerNumber(MessageBoxAnswer answer) {
-  switch (answer) {
-    case MessageBoxAnswer::Ok:
-      return 1;
-    case MessageBoxAnswer::Cancel:
-      return 2;
-    case MessageBoxAnswer::Yes:
-      return 6;
-    case MessageBoxAnswer::No:
-      return 7;
-  }
-  return 1;
-}
 
 // A stored number as a box or window state accepts it: 0, 1 or 2; anything else is ignored.
 std::optional<int> StoredState(const std::string& databank, const std::string& key) {

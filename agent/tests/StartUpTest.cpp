@@ -4,6 +4,7 @@
 
 #include "agent/Min2Tray.h"
 #include "agent/tests/AgentFixture.h"
+#include "databank/Data.h"
 
 namespace Agent {
 namespace {
@@ -154,6 +155,35 @@ TEST_F(AgentTest, MinimizedStartIsShownByThePlatformAndGoesToTheTray) {
   const auto shown = std::find(journal.begin(), journal.end(), "ShowMainWindow");
   const auto loaded = std::find(journal.begin(), journal.end(), "LoadNotice");
   EXPECT_LT(loaded, shown);
+}
+
+// The STATUS registry asks through the agent's desktop: an oversized STATUS databank brings the
+// upkeep warning up as a warning box with one OK button before the upkeep program runs.
+TEST_F(AgentTest, TheStatusRegistryWarnsThroughTheDesktopsMessageBox) {
+  WriteLines(LocationIndex, {"Temporary path=C:\\Prog", "STATUS=" + Status});
+  std::vector<std::string> statusLines = {"Upkeep path=C:\\Kelo\\UPKEEP.EXE"};
+  statusLines.resize(2000, "Padding of an oversized databank=0123456789");
+  WriteLines(Status, statusLines);
+  // The upkeep program registers when started and is done a few seconds later.
+  host.OnStartProgram(
+      [this](const platform::testing::StartedProgram&) { RegisterAsRunning("Upkeep"); });
+  int sleepsAfterStart = 0;
+  host.OnSleep([&](int) {
+    if (!host.StartedPrograms().empty() && ++sleepsAfterStart == 3)
+      Data::Set(Status, "Upkeep running", "No");
+  });
+
+  ASSERT_TRUE(StartAgent());
+
+  ASSERT_EQ(desktop.MessageBoxes().size(), 1u);
+  const MessageBoxRequest& box = desktop.MessageBoxes().front();
+  EXPECT_EQ(box.title, "Kelo STATUS subsystem");
+  EXPECT_EQ(box.icon, MessageBoxIcon::Warning);
+  EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
+  EXPECT_EQ(box.defaultButton, MessageBoxAnswer::Ok);
+  ASSERT_EQ(host.StartedPrograms().size(), 1u);
+  EXPECT_EQ(host.StartedPrograms().front().commandLine, "C:\\Kelo\\UPKEEP.EXE");
+  EXPECT_EQ(Value(Status, "Verrin running"), "Yes");
 }
 
 // ---- A second copy ----

@@ -68,18 +68,39 @@ std::unique_ptr<platform::File> ClaimSwap(const std::string& mappedPath, std::st
   return nullptr;
 }
 
-// Replaces the interface file (locked by the caller) by its remainder. True when it did.
-bool ReplaceByRemainder(const std::string& mappedPath, const std::string& remainder,
-                        std::string& swapPath, int& swapNumber) {
-  auto swap = ClaimSwap(mappedPath, swapPath);
-  if (!swap) return false;
-  swapNumber = swap->Number();
-  bool written = remainder.empty() || swap->Write(remainder);
-  swap.reset();
+std::string FolderOf(const std::string& path) {
+  size_t lastSeparator = path.find_last_of('\\');
+  return lastSeparator == std::string::npos ? std::string() : path.substr(0, lastSeparator + 1);
+}
+
+// Writes the remainder to a file claimed at swapPath and lets it take the interface file's place.
+bool ReplaceFrom(std::unique_ptr<platform::File> claimed, const std::string& swapPath,
+                 const std::string& mappedPath, const std::string& remainder) {
+  bool written = remainder.empty() || claimed->Write(remainder);
+  claimed.reset();
   auto& host = platform::CurrentHost();
   if (written && host.Replace(swapPath, mappedPath)) return true;
   host.Remove(swapPath);
   return false;
+}
+
+// Replaces the interface file (locked by the caller) by its remainder. True when it did. The swap
+// normally lies in the temporary folder; when that folder is missing or on another volume (a
+// rename cannot cross volumes), the same name beside the interface file serves instead, so the
+// queue never sticks at its oldest entry.
+bool ReplaceByRemainder(const std::string& mappedPath, const std::string& remainder,
+                        std::string& swapPath, int& swapNumber) {
+  if (auto swap = ClaimSwap(mappedPath, swapPath)) {
+    swapNumber = swap->Number();
+    if (ReplaceFrom(std::move(swap), swapPath, mappedPath, remainder)) return true;
+  }
+  if (swapPath.empty()) return false;
+  std::string besidePath = FolderOf(mappedPath) + FileName(swapPath);
+  auto beside = platform::Open(besidePath, platform::OpenMode::CreateNew);
+  if (!beside) return false;
+  swapPath = besidePath;
+  swapNumber = beside->Number();
+  return ReplaceFrom(std::move(beside), besidePath, mappedPath, remainder);
 }
 
 enum class Removal { Always, OnlyEmptyFollowedEntry };

@@ -169,17 +169,48 @@ TEST_F(QueueTest, RemoverStoppingBeforeTheSwapTakesOverLeavesEveryEntry) {
   }
 }
 
-TEST_F(QueueTest, RemovalWithoutAUsableSwapFolderKeepsEveryEntry) {
+// A temporary folder that is missing, or on a volume the swap cannot be renamed from, must not
+// leave the queue stuck at its oldest entry: the swap is then made beside the interface file.
+TEST_F(QueueTest, RemovalWithoutAUsableSwapFolderSwapsBesideTheInterfaceFile) {
   File::WriteEntry(QueuePath, "one");
-  const std::string before = QueueBytes();
+  File::WriteEntry(QueuePath, "two");
   File::ResetForTests();
   Data::ResetForTests();
   host.WriteFileBytes(QueueTesting::LocationIndex, "Temporary path=C:\\No such folder\r\n");
 
   File::DeleteTopEntry(QueuePath);
 
-  EXPECT_EQ(QueueBytes(), before);
-  EXPECT_EQ(File::ReadTopEntry(QueuePath), "one\r\n");
+  EXPECT_EQ(File::ReadTopEntry(QueuePath), "two\r\n");
+  EXPECT_FALSE(platform::Exists("C:\\Queue\\CFP.KeloC.interface.POF.1.800.TMP"));
+}
+
+namespace {
+// A host whose temporary folder lies on another volume: nothing can be renamed out of it.
+class OtherVolumeTempHost : public platform::testing::TestHost {
+ public:
+  bool Replace(const std::string& from, const std::string& to) override {
+    if (from.rfind(QueueTesting::TempFolder, 0) == 0) return false;
+    return TestHost::Replace(from, to);
+  }
+};
+}  // namespace
+
+TEST(QueueVolumes, RemovalWorksWhenTheTemporaryFolderIsOnAnotherVolume) {
+  OtherVolumeTempHost volumes;
+  Data::ResetForTests();
+  File::ResetForTests();
+  STATUS::ResetForTests();
+  volumes.WriteFileBytes(QueueTesting::LocationIndex,
+                         "Temporary path=" + QueueTesting::TempFolder + "\r\n");
+  volumes.CreateFolder(QueueTesting::TempFolder);
+  volumes.CreateFolder("C:\\Queue");
+  File::WriteEntry(QueuePath, "one");
+  File::WriteEntry(QueuePath, "two");
+
+  File::DeleteTopEntry(QueuePath);
+
+  EXPECT_EQ(File::ReadTopEntry(QueuePath), "two\r\n");
+  EXPECT_EQ(volumes.Counts().remove, 1);  // the swap that could not take over, and nothing else
 }
 
 TEST_F(QueueTest, OperationsLogToTheInterfaceLogWhenItIsOn) {

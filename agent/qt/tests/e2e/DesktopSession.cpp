@@ -109,15 +109,26 @@ DesktopSession::DesktopSession() {
   fs::permissions(root_ / "runtime", fs::perms::owner_all);
   // A sanitizer build reports leaks at exit; those of system libraries are not the agent's.
   setenv("LSAN_OPTIONS", "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0", 1);
-  StartDisplay();
-  StartNotificationArea();
+  try {
+    StartDisplay();
+    StartNotificationArea();
+  } catch (...) {
+    // No destructor runs for a constructor that throws: the helpers started so far end here.
+    Stop();
+    throw;
+  }
 }
 
 DesktopSession::~DesktopSession() {
+  Stop();
+}
+
+void DesktopSession::Stop() {
   for (pid_t agent : agents_) {
     kill(agent, SIGKILL);
     waitpid(agent, nullptr, 0);
   }
+  agents_.clear();
   for (pid_t helper : {trayProcess_, displayProcess_}) {
     if (helper <= 0) continue;
     kill(helper, SIGTERM);
@@ -126,6 +137,7 @@ DesktopSession::~DesktopSession() {
       waitpid(helper, nullptr, 0);
     }
   }
+  trayProcess_ = displayProcess_ = -1;
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }

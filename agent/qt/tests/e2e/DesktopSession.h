@@ -61,6 +61,7 @@ class DesktopSession {
   void Picture(const std::string& window, const std::string& name) const;
 
  private:
+  void Stop();  // ends every process started and removes the temporary machine
   void StartDisplay();
   void StartNotificationArea();
   pid_t Spawn(const std::vector<std::string>& arguments, const std::string& logName);

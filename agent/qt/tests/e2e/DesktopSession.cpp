@@ -95,7 +95,7 @@ std::string Value(const Entries& entries, const std::string& key) {
   return found == entries.end() ? std::string() : Trim(found->second);
 }
 
-DesktopSession::DesktopSession() {
+DesktopSession::DesktopSession(bool withNotificationArea) {
   std::string pattern = (fs::temp_directory_path() / "verrin-e2e-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
   root_ = pattern;
@@ -111,7 +111,7 @@ DesktopSession::DesktopSession() {
   setenv("LSAN_OPTIONS", "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0", 1);
   try {
     StartDisplay();
-    StartNotificationArea();
+    if (withNotificationArea) StartNotificationArea();
   } catch (...) {
     // No destructor runs for a constructor that throws: the helpers started so far end here.
     Stop();

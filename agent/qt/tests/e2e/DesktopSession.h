@@ -21,8 +21,9 @@ using Entries = std::map<std::string, std::string>;
 
 class DesktopSession {
  public:
-  // Starts the display and the notification area; throws when either cannot run.
-  DesktopSession();
+  // Starts the display and, unless told not to, a notification area on it; throws when either
+  // cannot run.
+  explicit DesktopSession(bool withNotificationArea = true);
   ~DesktopSession();  // ends every process it started and removes the temporary machine
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;

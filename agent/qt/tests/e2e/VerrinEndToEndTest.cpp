@@ -210,7 +210,11 @@ TEST_F(VerrinTest, ControlsWriteTheirDatabanks) {
       << "Beeper=" << Value(session_.Databank("Verrin settings"), "Beeper");
 }
 
-TEST_F(VerrinTest, SecondCopyAnsweredNoChangesNothing) {
+// How the double-start question is declined: a key (No is the default button, and Escape stands
+// for No), or a termination signal while the question is open.
+class VerrinSecondCopyTest : public VerrinTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(VerrinSecondCopyTest, DecliningEndsItWithStatusUnchanged) {
   StartAndWaitForSnapshot();
   std::string statusBefore = session_.DatabankBytes("STATUS");
   ASSERT_FALSE(statusBefore.empty());
@@ -222,14 +226,20 @@ TEST_F(VerrinTest, SecondCopyAnsweredNoChangesNothing) {
       StartSeconds))
       << "no double-start box";
   session_.Picture(*box, "verrin-double-start");
-  // No is the default button, so Return answers No.
-  session_.Run("xdotool windowfocus --sync " + *box + " key Return");
+  if (GetParam() == "SIGTERM")
+    kill(second, SIGTERM);
+  else
+    session_.Run("xdotool windowfocus --sync " + *box + " key " + GetParam());
 
   std::optional<int> status = session_.WaitForExit(second, ShutdownSeconds);
   ASSERT_TRUE(status.has_value()) << "the second copy did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   EXPECT_EQ(session_.DatabankBytes("STATUS"), statusBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, VerrinSecondCopyTest,
+                         testing::Values("Return", "Escape", "SIGTERM"),
+                         [](const auto& info) { return info.param; });
 
 TEST_F(VerrinTest, ExitButtonShutsDown) {
   pid_t agent = StartAndWaitForSnapshot();
@@ -243,6 +253,27 @@ TEST_F(VerrinTest, ExitButtonShutsDown) {
   ASSERT_TRUE(status.has_value()) << "verrin did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   EXPECT_EQ(Value(session_.Databank("STATUS"), "Verrin running"), "No");
+}
+
+// Without a notification area the icon cannot be added, and a hidden window could never be
+// brought back: the window stays mapped, also after "Background mode" minimises it.
+TEST(VerrinWithoutTrayTest, WindowStaysReachable) {
+  DesktopSession session(false);
+  session.StartVerrin();
+  ASSERT_TRUE(
+      WaitUntil([&] { return !Value(session.Databank("System information"), "Font1").empty(); },
+                StartSeconds));
+  std::optional<std::string> window = session.WindowNamed("Verrin agent", true);
+  ASSERT_TRUE(window.has_value()) << "the window was hidden without an icon";
+  EXPECT_EQ(Value(session.Databank("Verrin settings"), "Minimized"), "0");
+
+  session.Click(*window, BackgroundModeButton.x, BackgroundModeButton.y);
+  EXPECT_TRUE(
+      WaitUntil([&] { return Value(session.Databank("Verrin settings"), "Minimized") == "1"; },
+                ReactSeconds));
+  // Give a wrongly hiding agent the time to do so before looking.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(session.WindowNamed("Verrin agent", true).has_value());
 }
 
 class VerrinSignalTest : public VerrinTest, public testing::WithParamInterface<int> {};

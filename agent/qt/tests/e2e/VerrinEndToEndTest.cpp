@@ -185,6 +185,10 @@ TEST_F(VerrinTest, LivesInTheTrayAndComesBackOnAClick) {
   EXPECT_TRUE(
       WaitUntil([&] { return Value(session_.Databank("Verrin settings"), "Minimized") == "1"; },
                 ReactSeconds));
+
+  // From the minimised state the click restores the window as well.
+  EXPECT_FALSE(BringBackFromTray().empty());
+  EXPECT_EQ(Value(session_.Databank("Verrin settings"), "Minimized"), "0");
 }
 
 TEST_F(VerrinTest, ControlsWriteTheirDatabanks) {

@@ -130,20 +130,27 @@ Decimal RoundToSignificant(double magnitude, int precision) {
 }
 
 std::string ExponentForm(const Decimal& decimal, char separator) {
+  // Built by appending only: GCC 12 at -O3 reports a false -Wrestrict on "literal" + string.
   std::string text(1, decimal.digits[0]);
-  if (decimal.digits.size() > 1) text += separator + decimal.digits.substr(1);
-  int exponent = decimal.exponent;
-  text += exponent < 0 ? "E-" : "E+";
-  std::string exponentDigits = std::to_string(std::abs(exponent));
-  if (exponentDigits.size() < 2) exponentDigits.insert(0, "0");
-  return text + exponentDigits;
+  if (decimal.digits.size() > 1) {
+    text += separator;
+    text.append(decimal.digits, 1);
+  }
+  text += decimal.exponent < 0 ? "E-" : "E+";
+  int magnitude = std::abs(decimal.exponent);
+  if (magnitude < 10) text += '0';
+  text += std::to_string(magnitude);
+  return text;
 }
 
 std::string FixedForm(const Decimal& decimal, char separator) {
   const std::string& digits = decimal.digits;
   if (decimal.exponent < 0) {
-    return "0" + std::string(1, separator) +
-           std::string(static_cast<size_t>(-decimal.exponent - 1), '0') + digits;
+    std::string text = "0";
+    text += separator;
+    text.append(static_cast<size_t>(-decimal.exponent - 1), '0');
+    text += digits;
+    return text;
   }
   auto wholeCount = static_cast<size_t>(decimal.exponent) + 1;
   if (digits.size() <= wholeCount) return digits + std::string(wholeCount - digits.size(), '0');
@@ -233,7 +240,10 @@ std::string FractionDigits(float fraction) {
   Decimal decimal = RoundToSignificant(static_cast<double>(fraction), 7);
   // A fraction just below 1 must not round up to a whole second.
   if (decimal.exponent >= 0) return ".9999999";
-  return "." + std::string(static_cast<size_t>(-decimal.exponent - 1), '0') + decimal.digits;
+  std::string text = ".";
+  text.append(static_cast<size_t>(-decimal.exponent - 1), '0');
+  text += decimal.digits;
+  return text;
 }
 
 }  // namespace internal

@@ -41,18 +41,24 @@ int32_t RecordNumberOf(std::string_view key, const std::string& prefix, int32_t 
   return 0;
 }
 
-// The number of the last record of the list (1 to last) whose value equals `value`, ignoring
-// case; 0 when none holds it.
-int32_t LastRecordHolding(const std::string& name, const std::string& prefix,
-                          const std::string& value, int32_t last) {
+// A record of the list: its key as the file spells it and its number; number 0 for none.
+struct Record {
+  std::string key;
+  int32_t number = 0;
+};
+
+// The last record of the list (1 to last) whose value equals `value`, ignoring case.
+Record LastRecordHolding(const std::string& name, const std::string& prefix,
+                         const std::string& value, int32_t last) {
   std::string path = ResolveDatabankPath(name);
-  if (path.empty() || !IsFile(platform::Stat(path))) return 0;
+  if (path.empty() || !IsFile(platform::Stat(path))) return {};
   std::string_view wantedValue = TrimmedView(value);
-  int32_t found = 0;
+  Record found;
   ScanLines(path, [&](const ScannedLine& line) {
     if (line.text.find('=') == std::string::npos) return true;
     if (!Forms::EqualsIgnoringCase(ValueView(line.text), wantedValue)) return true;
-    if (int32_t number = RecordNumberOf(KeyView(line.text), prefix, last)) found = number;
+    std::string_view key = KeyView(line.text);
+    if (int32_t number = RecordNumberOf(key, prefix, last)) found = {std::string(key), number};
     return true;
   });
   return found;
@@ -61,20 +67,20 @@ int32_t LastRecordHolding(const std::string& name, const std::string& prefix,
 // The record holding the value. FindSerial answers in the common case; when the last key it finds
 // is no record of the list (it only asks that the key contain the prefix), the records are
 // searched on their own.
-int32_t RecordHolding(const std::string& name, const std::string& prefix, const std::string& value,
-                      int32_t last) {
+Record RecordHolding(const std::string& name, const std::string& prefix, const std::string& value,
+                     int32_t last) {
   std::string key = FindSerial(name, prefix, value);
-  if (key.empty()) return 0;
-  if (int32_t number = RecordNumberOf(key, prefix, last)) return number;
+  if (key.empty()) return {};
+  if (int32_t number = RecordNumberOf(key, prefix, last)) return {key, number};
   return LastRecordHolding(name, prefix, value, last);
 }
 
-// Gives record `number` the value of the last record and removes the last one, keeping the list
-// without gaps.
-void MoveLastInto(const std::string& name, const std::string& prefix, int32_t number,
+// Gives the record under `key` the value of the last record and removes the last one, keeping
+// the list without gaps.
+void MoveLastInto(const std::string& name, const std::string& prefix, const std::string& key,
                   int32_t last) {
   std::string lastKey = SerialKey(prefix, last);
-  Set(name, SerialKey(prefix, number), Query(name, lastKey));
+  Set(name, key, Query(name, lastKey));
   RemoveEntry(name, lastKey);
 }
 
@@ -91,13 +97,14 @@ bool KeepsLine(std::string_view line, const std::string& fragment) {
 void RemoveSerial(const std::string& name, const std::string& prefix, const std::string& value) {
   int32_t last = NextFreeSerial(name, prefix) - 1;
   if (last < 1) return;
-  int32_t number = RecordHolding(name, prefix, value, last);
-  if (number == 0) return;
+  Record record = RecordHolding(name, prefix, value, last);
+  if (record.number == 0) return;
   if (last == 1) {
     RemoveEntry(name, SerialKey(prefix, 1));
     return;
   }
-  MoveLastInto(name, prefix, number, last);
+  // The found key is written as the file spells it, so the record keeps its spelling.
+  MoveLastInto(name, prefix, record.key, last);
 }
 
 void RemoveSerialByNumber(const std::string& name, const std::string& prefix, int32_t number) {
@@ -107,7 +114,7 @@ void RemoveSerialByNumber(const std::string& name, const std::string& prefix, in
     RemoveEntry(name, SerialKey(prefix, last));
     return;
   }
-  MoveLastInto(name, prefix, number, last);
+  MoveLastInto(name, prefix, SerialKey(prefix, number), last);
 }
 
 void RemoveAllSerials(const std::string& name, const std::string& fragment) {
@@ -117,7 +124,9 @@ void RemoveAllSerials(const std::string& name, const std::string& fragment) {
     outcome = RewriteDatabank(
         name, path, [&](const std::string& line) { return KeepsLine(line, fragment); }, {});
   } else {
-    AllocateSwap(name);
+    // A folder names no databank file: the swap name is taken all the same, then the databank
+    // is reported missing (unless the writer gave up on a stale swap).
+    outcome.ran = !AllocateSwap(name).empty();
   }
   // A writer that gave up on a stale swap it could not remove found the file all the same.
   if (outcome.ran && !outcome.foundFile) {

@@ -208,6 +208,8 @@ TEST_F(SerialTest, RemovalsMoveTheLastRecordIntoTheFreedNumber) {
        "X1=A\r\nX2=B\r\nX3=C\r\nOldX9=B\r\n", byValue("B"), "X1=A\r\nX2=C\r\nOldX9=B\r\n"},
       {"value only under a key that only contains the prefix", "X1=A\r\nOldX9=B\r\n", byValue("B"),
        "X1=A\r\nOldX9=B\r\n"},
+      {"found key keeps its spelling when the value moves in by a rewrite",
+       "x1=A\r\nx2=B\r\nx3=Longer\r\n", byValue("b"), "x1=A\r\nx2=Longer\r\n"},
       {"number of the last", list, byNumber(3), "X1=A\r\nX2=B\r\n"},
       {"number of the first", list, byNumber(1), "X1=C\r\nX2=B\r\n"},
       {"number in the middle", list, byNumber(2), "X1=A\r\nX2=C\r\n"},
@@ -259,6 +261,12 @@ TEST_F(SerialTest, RemoveAllSerialsLogsItsFilesOrAMissingDatabank) {
                 "Database C:\\Data\\None.txt serial 0 RemoveAllSerials [Font] DATABANK NOT FOUND!!",
             }));
   EXPECT_FALSE(platform::Exists("C:\\Data\\None.txt"));
+  // A name that resolves to a folder names no databank file either.
+  for (const std::string folder : {"C:\\Data\\", ""}) {
+    RemoveAllSerials(folder, "Font");
+    EXPECT_EQ(LogMessages().back(),
+              "Database " + folder + " serial 0 RemoveAllSerials [Font] DATABANK NOT FOUND!!");
+  }
 }
 
 TEST_F(SerialTest, RemoveAllSerialsGivesUpOnASwapThatCannotBeRemoved) {

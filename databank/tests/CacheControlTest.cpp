@@ -37,6 +37,18 @@ TEST_F(CacheControlTest, ClearCachesEmptiesEverySlotAndStartsTheRingsAgain) {
   EXPECT_EQ(host.Counts().open, 1);
   EXPECT_EQ(ReadCache.next, 1);
   EXPECT_EQ(ReadCache.slots[1].key, "Size");
+  NextFreeSerial(databank, "Font");
+  QueryByLineNumber(databank, 1);
+  NumberOfLines(databank);
+  Set(databank, "Upkeep running", "no");
+  EXPECT_EQ(SerialCache.next, 1);
+  EXPECT_EQ(SerialCache.slots[1].prefix, "Font");
+  EXPECT_EQ(LineCache.next, 1);
+  EXPECT_EQ(LineCache.slots[1].entry.key, "Size");
+  EXPECT_EQ(LineCountCache.next, 1);
+  EXPECT_EQ(LineCountCache.slots[1].count, 2);
+  EXPECT_EQ(WriteCache.next, 1);
+  EXPECT_EQ(WriteCache.slots[1].key, "Upkeep running");
 }
 
 TEST_F(CacheControlTest, ForgetCachedDropsTheSlotsNamingTheTextInAnyCase) {

@@ -92,16 +92,20 @@ TEST_F(LineTest, RepeatedLineIsAnsweredFromTheLineCacheUntilTheFileChanges) {
             }));
 }
 
-TEST_F(LineTest, LineQueryPastTheEndLeavesTheCountForNumberOfLines) {
+TEST_F(LineTest, LineQueryOutsideTheFileLeavesTheCountForNumberOfLines) {
   // The count stored follows the rule of NumberOfLines, so an empty last line is not counted.
   WriteDatabank("a=1\r\nb=2\r\n\r\n");
-  StartLog();
-  QueryByLineNumber(databank, 9);
-  host.ResetCounts();
-  EXPECT_EQ(NumberOfLines(databank), 2);
-  EXPECT_EQ(host.Counts().open, 0);
-  EXPECT_EQ(LogMessages(), (std::vector<std::string>{"Database C:\\Data\\Serials.txt serial 1 "
-                                                     "QueryByLineNumber [9] ==>> [=]"}));
+  for (int32_t line : {9, 0, -1}) {
+    ClearCaches();
+    StartLog();
+    EXPECT_EQ(QueryByLineNumber(databank, line).key, "") << line;
+    host.ResetCounts();
+    EXPECT_EQ(NumberOfLines(databank), 2) << line;
+    EXPECT_EQ(host.Counts().open, 0) << line;
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{"Database C:\\Data\\Serials.txt serial 1 "
+                                                       "QueryByLineNumber [" +
+                                                       std::to_string(line) + "] ==>> [=]"}));
+  }
 }
 
 TEST_F(LineTest, NumberOfLinesLogsItsReadAndAnswersRepeatsFromItsCache) {

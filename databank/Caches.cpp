@@ -5,15 +5,33 @@
 
 namespace Data::Internal {
 
+namespace {
+
+bool SlotHits(const CacheEntry& slot, std::string_view path, std::string_view stamp,
+              std::string_view key) {
+  std::string_view slotPath = TrimmedView(slot.path);
+  if (slotPath.empty() || slotPath.back() == '\\') return false;
+  return slotPath == path && TrimmedView(slot.stamp) == stamp && TrimmedView(slot.key) == key;
+}
+
+}  // namespace
+
 CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path, std::string_view stamp,
                        std::string_view key) {
   path = TrimmedView(path);
   stamp = TrimmedView(stamp);
   key = TrimmedView(key);
+  return FindInRing(ring, [&](const CacheEntry& slot) { return SlotHits(slot, path, stamp, key); });
+}
+
+CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path, std::string_view stamp,
+                       std::string_view key, std::string_view value) {
+  path = TrimmedView(path);
+  stamp = TrimmedView(stamp);
+  key = TrimmedView(key);
+  value = TrimmedView(value);
   return FindInRing(ring, [&](const CacheEntry& slot) {
-    std::string_view slotPath = TrimmedView(slot.path);
-    if (slotPath.empty() || slotPath.back() == '\\') return false;
-    return slotPath == path && TrimmedView(slot.stamp) == stamp && TrimmedView(slot.key) == key;
+    return SlotHits(slot, path, stamp, key) && TrimmedView(slot.value) == value;
   });
 }
 

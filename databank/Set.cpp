@@ -88,8 +88,8 @@ class SetOperation {
 
  private:
   bool AnsweredByWriteCache(const platform::FileFacts& facts) {
-    CacheEntry* slot = FindCached(WriteCache, path_, platform::FileStamp(facts), key_);
-    if (!slot || TrimmedView(slot->value) != TrimmedView(value_)) return false;
+    CacheEntry* slot = FindCached(WriteCache, path_, platform::FileStamp(facts), key_, value_);
+    if (!slot) return false;
     LogIfOn({"Database ", TrimmedView(path_), " Set [", TrimmedView(key_),
              "] ==>> DeCached from write cache [", TrimmedView(slot->value),
              "] value already recorded"});

@@ -35,6 +35,10 @@ void EmptyRing(CacheRing<Entry>& ring) {
 // after trimming; slots whose path is empty or ends with "\" never take part.
 CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path, std::string_view stamp,
                        std::string_view key);
+// The same search with the value taking part as well, as a repeated write looks it up: a later
+// slot of the same key and stamp may hold the value when an earlier one does not.
+CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path, std::string_view stamp,
+                       std::string_view key, std::string_view value);
 
 // True when the facts describe a file (not a folder) that exists.
 inline bool IsFile(const platform::FileFacts& facts) {

@@ -114,6 +114,20 @@ TEST_F(SetTest, RepeatedSetOfAnUnchangedFileCostsOneStat) {
   EXPECT_EQ(Bytes(kBank), "k=w \r\n");
 }
 
+TEST_F(SetTest, WriteCacheHitTakesAnySlotHoldingTheKeyAndTheValue) {
+  // Both writes find the value recorded (letter case aside), so the file keeps its stamp and
+  // two slots hold the key under it: ABC first, then abc.
+  Write(kBank, "k=Abc\r\n");
+  Data::Set(kBank, "k", "ABC");
+  Data::Set(kBank, "k", "abc");
+  StartLog();
+  host.ResetCounts();
+  Data::Set(kBank, "k", "abc");
+  EXPECT_EQ(host.Counts().open, 1);  // the log line's
+  EXPECT_EQ(LogMessages(), (Messages{"Database C:\\Data\\x.txt Set [k] ==>> DeCached from write "
+                                     "cache [abc] value already recorded"}));
+}
+
 TEST_F(SetTest, BlankValueRemovesEveryLineOfTheKey) {
   Write(kBank, "k=1\r\na=2\r\nK = 3\r\n");
   StartLog();
@@ -141,8 +155,10 @@ TEST_F(SetTest, RemovalThatChangesNothingUsesNoSwap) {
                       "Database C:\\Data\\x.txt serial 0 Set [k], []",
                       " Methods: Removing. Doesn't fit in or is empty (using standard method). ",
                       " Swap serial 0 Set", " Bytes inscribed 0"}));
-  // A blank line to drop, or a lone CR to turn into CR LF, makes it a real rewrite.
-  for (const char* bytes : {"a=1\r\n\r\nb=2\r\n", "a=1\rb=2\r\n", "a=1\r\nb=2"}) {
+  // A line to drop (blank, without key, or with an empty value), or a lone CR to turn into CR LF,
+  // makes it a real rewrite.
+  for (const char* bytes : {"a=1\r\n\r\nb=2\r\n", "a=1\r\n = z\r\nb=2\r\n",
+                            "a=1\r\ne=  \r\nb=2\r\n", "a=1\rb=2\r\n", "a=1\r\nb=2"}) {
     Write(kBank, bytes);
     Data::RemoveEntry(kBank, "k");
     EXPECT_EQ(Bytes(kBank), "a=1\r\nb=2\r\n") << bytes;

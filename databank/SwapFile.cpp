@@ -79,15 +79,14 @@ class ConflictWait {
     stamp_ = stamp;
   }
 
+  // The time-out line keeps its one fixed text, which readers of the log look for, and is
+  // written once also when the swap cannot be removed: waiting on would then never end, so the
+  // write is given up and the databank stays as it is.
   Step RemoveStaleSwap() {
     waiting_ = false;
-    if (platform::CurrentHost().Remove(swapPath_) || !platform::Exists(swapPath_)) {
-      WriteDatabaseLog("!!! Swap conflict [" + swapPath_ + "] TIMEOUT. File removed.");
-      return Step::Cleared;
-    }
-    // Waiting on would never end; the write is given up and the databank stays as it is.
-    WriteDatabaseLog("!!! Swap conflict [" + swapPath_ + "] TIMEOUT. File could not be removed.");
-    return Step::GiveUp;
+    bool removed = platform::CurrentHost().Remove(swapPath_) || !platform::Exists(swapPath_);
+    WriteDatabaseLog("!!! Swap conflict [" + swapPath_ + "] TIMEOUT. File removed.");
+    return removed ? Step::Cleared : Step::GiveUp;
   }
 
   std::string swapPath_;

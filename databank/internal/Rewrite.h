@@ -79,7 +79,9 @@ using KeepLine = std::function<bool(const std::string& line)>;
 // lines only if there are any. Logs the "allocated swap" line when the access log is on.
 // A rewrite that appends nothing and would give the file back byte for byte is skipped (no swap
 // is used and no line logged), unless a swap file is present, since a writer of the older rename
-// protocol may then be rebuilding the file.
+// protocol may then be rebuilding the file. The skip keeps the snapshot's removal before each
+// font record from copying the whole databank every time, and leaves the file's stamp, on which
+// every cache of this and other programs relies, unchanged.
 RewriteOutcome RewriteDatabank(const std::string& databank, const std::string& path,
                                const KeepLine& keepLine,
                                const std::vector<std::string>& linesToAppend);

@@ -79,7 +79,8 @@ void Window::DeviceRemoved(int32_t, int32_t deviceIdentifier, const std::string&
   const std::string key = DeviceKey(deviceIdentifier);
   BeepIfTicked();
   Data::RemoveEntry(sysInfoPath_, key + " added TDS");
-  if (!Ticked(Control::AutoErase)) {
+  // Only a clear box keeps the device's record; a greyed one erases it like a ticked one.
+  if (desktop_.CheckBoxValue(Control::AutoErase) == 0) {
     Stamp(key + " removed TDS");
   } else {
     Data::RemoveEntry(sysInfoPath_, key + " Type");

@@ -5,6 +5,7 @@
 
 #include "agent/tests/AgentFixture.h"
 #include "databank/Data.h"
+#include "platform/Forms.h"
 
 namespace Agent {
 namespace {
@@ -114,6 +115,34 @@ TEST_F(SystemEventsTest, RemovalWithAutoEraseTickedLeavesOnlyAnEarlierRemovalSta
 
   EXPECT_THAT(EntriesContaining(SysInfo, "SysDevice"),
               ElementsAre("SysDevice &H10 removed TDS=" + Later));
+}
+
+struct AutoEraseCase {
+  int boxState;  // 0 clear, 1 ticked, 2 greyed (as restored from the settings databank)
+  int32_t device;
+  std::vector<std::string> entriesAfterRemoval;
+};
+
+// Only a clear box keeps the removed device's type and data and stamps the removal.
+TEST_F(SystemEventsTest, RemovalKeepsTheDeviceRecordOnlyWhileAutoEraseIsClear) {
+  const AutoEraseCase cases[] = {
+      {0,
+       0x20,
+       {"SysDevice &H20 Type=&H2", "SysDevice &H20 Data=&H0",
+        "SysDevice &H20 removed TDS=" + Later}},
+      {1, 0x21, {}},
+      {2, 0x22, {}},
+  };
+  for (const AutoEraseCase& test : cases) {
+    desktop.SetCheckBoxValue(Control::AutoErase, test.boxState);
+    desktop.Logic().DeviceArrived(2, test.device, "E:", 0);
+
+    desktop.Logic().DeviceRemoved(2, test.device, "E:", 0);
+
+    EXPECT_EQ(EntriesContaining(SysInfo, "SysDevice &H" + Forms::Hex(test.device)),
+              test.entriesAfterRemoval)
+        << test.boxState;
+  }
 }
 
 TEST_F(SystemEventsTest, SettingNumbersAreWrittenAsSixteenBitHexadecimal) {

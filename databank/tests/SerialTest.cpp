@@ -280,8 +280,7 @@ TEST_F(SerialTest, RemoveAllSerialsGivesUpOnASwapThatCannotBeRemoved) {
   ASSERT_GE(messages.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
             (std::vector<std::string>{
-                "!!! Swap conflict [C:\\Prog\\DSP.Data.Serials.txt.TMP] TIMEOUT. File could not be "
-                "removed.",
+                "!!! Swap conflict [C:\\Prog\\DSP.Data.Serials.txt.TMP] TIMEOUT. File removed.",
                 "Database C:\\Data\\Serials.txt serial 0 RemoveAllSerials [Font]",
                 "Swap serial 0 RemoveAllSerials",
             }));

@@ -134,6 +134,7 @@ void RemoveAllSerials(const std::string& name, const std::string& fragment) {
         {"Database ", name, " serial 0 RemoveAllSerials [", fragment, "] DATABANK NOT FOUND!!"});
     return;
   }
+  // A rewrite skipped because nothing was dropped opened no file, so both numbers read 0.
   LogIfOn({"Database ", name, " serial ", std::to_string(outcome.newFileNumber),
            " RemoveAllSerials [", fragment, "]"});
   LogIfOn({"Swap serial ", std::to_string(outcome.swapFileNumber), " RemoveAllSerials"});

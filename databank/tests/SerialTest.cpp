@@ -261,6 +261,13 @@ TEST_F(SerialTest, RemoveAllSerialsLogsItsFilesOrAMissingDatabank) {
                 "Database C:\\Data\\None.txt serial 0 RemoveAllSerials [Font] DATABANK NOT FOUND!!",
             }));
   EXPECT_FALSE(platform::Exists("C:\\Data\\None.txt"));
+  // Nothing to remove: the file is left as it is, and the log names no file and no swap.
+  StartLog();
+  RemoveAllSerials(databank, "Font");
+  EXPECT_EQ(LogMessages(), (std::vector<std::string>{
+                               "Database C:\\Data\\Serials.txt serial 0 RemoveAllSerials [Font]",
+                               "Swap serial 0 RemoveAllSerials",
+                           }));
   // A name that resolves to a folder names no databank file either.
   for (const std::string folder : {"C:\\Data\\", ""}) {
     RemoveAllSerials(folder, "Font");

@@ -119,7 +119,9 @@ void RemoveOldestEntry(const std::string& path, Removal removal) {
     return;
   std::string swapPath;
   int swapNumber = 0;
+  // A removal that did not happen is not logged as one.
   if (!ReplaceByRemainder(mappedPath, split.remainder, swapPath, swapNumber)) return;
+  // Opened first and second, so the log shows 1 and 2 in the places it always has.
   int interfaceNumber = interfaceFile->Number();
   // The lock goes only now, after the replacement: waiting writers then see the new file.
   interfaceFile.reset();

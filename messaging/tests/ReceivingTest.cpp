@@ -41,12 +41,27 @@ TEST_F(ReceivingTest, MessageFromComputerSevenIsReceivedAndTheReplyGoesBackToIt)
   EXPECT_EQ(ConsoleEntries(), Entries{"SET SOURCE = 10.0.0.5\r\nSENDTO [7] hi\r\n"});
 }
 
-TEST_F(ReceivingTest, EntryWithoutSourceHeaderComesWholeFromNoParticularComputer) {
-  File::WriteEntry(VerrinInterface, "plain\r\ntext");
+// An entry that does not begin with a source header comes whole, line ends included: without
+// "SET SOURCE" anywhere it is from no particular computer, with it further down from this one.
+TEST_F(ReceivingTest, EntryWithoutALeadingSourceHeaderComesWhole) {
+  struct Case {
+    const char* entry;
+    const char* received;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"plain\r\ntext", "plain\r\ntext\r\n", "0.0.0.0"},
+      {"DO x\r\nSET SOURCE = 9", "DO x\r\nSET SOURCE = 9\r\n", "7"},
+      {" set source = 9\r\nDO x", " set source = 9\r\nDO x\r\n", "7"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.entry);
+    File::WriteEntry(VerrinInterface, item.entry);
 
-  EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), "plain\r\ntext\r\n");
-  EXPECT_EQ(IO::LastSourceComputer(), "0.0.0.0");
-  EXPECT_EQ(File::ReadTopEntry(VerrinInterface), "");
+    EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), item.received);
+    EXPECT_EQ(IO::LastSourceComputer(), item.source);
+    EXPECT_EQ(File::ReadTopEntry(VerrinInterface), "");
+  }
 }
 
 // A ping with a source header is answered and hidden from the caller; without the header the
@@ -70,6 +85,20 @@ TEST_F(ReceivingTest, PingIsAnsweredOnlyWhenItCarriesASourceHeader) {
     EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), item.received);
     EXPECT_EQ(ConsoleEntries(), item.answers);
   }
+}
+
+// The ping's answer is lost when the index names no console input, yet the caller still gets
+// nothing for it.
+TEST_F(ReceivingTest, PingIsHiddenFromTheCallerEvenWhenItsAnswerCannotBeDelivered) {
+  host.WriteFileBytes(LocationIndex,
+                      "Temporary path=C:\\TEMP\r\nSTATUS=" + MessagingTesting::StatusPath +
+                          "\r\nVerrin interface=" + VerrinInterface + "\r\n");
+  Data::ResetForTests();
+  File::WriteEntry(VerrinInterface, "SET SOURCE = 10.0.0.5\r\n!");
+
+  EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), "");
+  EXPECT_EQ(IO::LastSourceComputer(), "10.0.0.5");
+  EXPECT_FALSE(platform::Exists(MessagingTesting::ConsoleInput));
 }
 
 TEST_F(ReceivingTest, FirstCallWithoutAnIndexEntryRecordsTheDefaultFileAndReadsItNextTime) {
@@ -106,14 +135,17 @@ TEST_F(ReceivingTest, DefaultFileTrimsTheApplicationNameButTheKeyKeepsIt) {
             "Temporary path=C:\\TEMP\r\n Notes  outbox=C:\\Prog\\Notes.outbox.POF\r\n");
 }
 
-TEST_F(ReceivingTest, MissingOrEmptyFileGivesNothingAndKeepsTheLastSource) {
+TEST_F(ReceivingTest, MissingOrEmptyFileGivesNothingKeepsTheLastSourceAndLogsNothing) {
+  IO::StartConsoleLog(false);
   File::WriteEntry(VerrinInterface, "SET SOURCE = 9\r\nfirst");
   ASSERT_EQ(IO::ReceiveMessage("Verrin", 0), "first");
+  const std::string logAfterFirst = host.ReadFileBytes(MessagingTesting::ConsoleLog);
 
   EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), "");
   host.Remove(VerrinInterface);
   EXPECT_EQ(IO::ReceiveMessage("Verrin", 0), "");
   EXPECT_EQ(IO::LastSourceComputer(), "9");
+  EXPECT_EQ(host.ReadFileBytes(MessagingTesting::ConsoleLog), logAfterFirst);
 }
 
 // Two header lines in a row would otherwise hold every later entry back for ever.

@@ -15,7 +15,9 @@ const std::string TemporaryPathKey = "Temporary path";
 std::string interfaceTempFolder;
 bool initialising = false;
 
-// The last input of MapInterfacePath and its result, stored as one pair.
+// The last input of MapInterfacePath and its result, stored as one pair. Until the first mapping
+// there is no pair, so an empty input is mapped too (settling the temporary folder) rather than
+// answered with an empty path that nothing can open.
 bool haveRememberedMapping = false;
 std::string rememberedInput;
 std::string rememberedResult;

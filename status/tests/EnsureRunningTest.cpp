@@ -48,6 +48,29 @@ TEST_F(EnsureRunningTest, ApplicationWithoutPathIsNotInstalledAndNotStarted) {
   EXPECT_EQ(host.SleptMilliseconds(), 0);
 }
 
+// An application that has registered by the time it is checked after its start is not waited for.
+TEST_F(EnsureRunningTest, ApplicationRunningRightAfterItsStartIsNotWaitedFor) {
+  host.WriteFileBytes(StatusPath, "App path=Z:\\bin\\app\r\nApp running=No \r\n");
+  host.OnStartProgram([this](const platform::testing::StartedProgram&) {
+    host.WriteFileBytes(StatusPath, "App path=Z:\\bin\\app\r\nApp running=Yes\r\n");
+  });
+
+  STATUS::EnsureRunning("App", 4);
+
+  EXPECT_EQ(host.StartedPrograms().size(), 1u);
+  EXPECT_EQ(host.SleptMilliseconds(), 0);
+  const std::vector<std::string> expected = {
+      "Supposed to make sure [App] is running...",
+      "Determined if [App] is installed as [True]",
+      "Determined if [App] is running as [False]",
+      " App found not to be running",
+      "Running application [App] (path is [Z:\\bin\\app]) in state [4]",
+      "Determined if [App] is running as [True]",
+      " App now running!",
+  };
+  EXPECT_EQ(LogTexts(), expected);
+}
+
 // The application writes its running entry during the third second of the wait, keeping the
 // databank's length.
 TEST_F(EnsureRunningTest, WaitEndsAtTheFirstCheckAfterTheApplicationRegisters) {

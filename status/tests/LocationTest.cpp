@@ -61,6 +61,58 @@ TEST_F(LocationTest, RecordedEntryIsUsedAndLogged) {
   EXPECT_EQ(LogTexts(), expected);
 }
 
+// Without an installed upkeep program the size is not even measured: no size line, no warning.
+TEST_F(LocationTest, OversizedDatabankWithoutUpkeepIsNotMeasured) {
+  host.WriteFileBytes(StatusPath, StatusOfSize("", 60000));
+  STATUS::StartStatusLog(false);
+
+  STATUS::LocateStatusDatabank();
+
+  const std::vector<std::string> expected = {
+      "Located STATUS databank in [C:\\TEMP\\STATUS]",
+      "Determined if [Upkeep] is installed as [False]",
+      "",
+  };
+  EXPECT_EQ(LogTexts(), expected);
+  EXPECT_TRUE(shownBoxes.empty());
+  EXPECT_TRUE(host.StartedPrograms().empty());
+}
+
+// "STATUS.log" and its previous copy "STATUS.log.x" before a start, and what is left after it.
+TEST_F(LocationTest, StartStatusLogKeepsThePreviousLogUnderDotXOrDeletesIt) {
+  const std::string log = StatusTesting::StatusLogPath;
+  const std::string previous = log + ".x";
+  struct Case {
+    bool keep;
+    const char* logBefore;  // nullptr: no such file
+    const char* previousBefore;
+    const char* previousAfter;
+  };
+  const Case cases[] = {
+      {true, "new", "old", "new"},
+      {true, nullptr, "old", nullptr},
+      {false, "new", "old", "old"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "keep " << item.keep << ", log " << (item.logBefore != nullptr));
+    STATUS::ResetForTests();
+    host.Remove(log);
+    host.Remove(previous);
+    if (item.logBefore) host.WriteFileBytes(log, item.logBefore);
+    if (item.previousBefore) host.WriteFileBytes(previous, item.previousBefore);
+
+    STATUS::StartStatusLog(item.keep);
+
+    EXPECT_TRUE(STATUS::StatusLogOn());
+    EXPECT_FALSE(platform::Exists(log));
+    EXPECT_EQ(platform::Exists(previous), item.previousAfter != nullptr);
+    if (item.previousAfter) {
+      EXPECT_EQ(host.ReadFileBytes(previous), item.previousAfter);
+    }
+  }
+}
+
 // The warning comes only for an installed upkeep program and a databank over 30 KB; it comes
 // with the log off as well.
 TEST_F(LocationTest, UpkeepStartsAtTheWarningLimitOnlyWhenInstalled) {

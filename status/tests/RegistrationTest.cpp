@@ -82,8 +82,9 @@ TEST_F(RegistrationTest, RunningReadsOnlyYesIgnoringCaseAndBlanks) {
     const char* value;
     bool running;
   };
-  const Case cases[] = {{"Yes", true}, {"YES", true}, {"yEs", true},   {"  yes  ", true},
-                        {"No", false}, {"Y", false},  {"True", false}, {"Yes!", false}};
+  const Case cases[] = {{"Yes", true},     {"YES", true},   {"yEs", true},
+                        {"  yes  ", true}, {"No", false},   {"Y", false},
+                        {"True", false},   {"Yes!", false}, {"", false}};
   std::string status;
   for (size_t index = 0; index < std::size(cases); ++index)
     status += "App" + std::to_string(index) + " running=" + cases[index].value + "\r\n";

@@ -24,7 +24,10 @@ bool IsEntryHeader(std::string_view line) {
 }
 
 std::string FileNumberText(int number) {
-  return " " + std::to_string(number);
+  // Appended rather than joined with +, which GCC 12 flags with a false -Wrestrict at -O3.
+  std::string text = " ";
+  text += std::to_string(number);
+  return text;
 }
 
 std::unique_ptr<platform::File> OpenLocked(const std::string& path, platform::OpenMode mode) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/BenchmarkStore.h"
 #include "databank/Data.h"
 #include "platform/Platform.h"
 #include "platform/testing/TestHost.h"
@@ -27,16 +28,8 @@ std::string DatabankOf(int lines, int keyLine, const std::string& keyValue) {
 }
 
 // A fresh store over a fresh temporary drive, holding the benchmark databank.
-struct Store {
-  explicit Store(const std::string& content) {
-    Data::ResetForTests();
-    host.CreateFolder("C:\\TEMP");
-    host.CreateFolder("C:\\Data");
-    Data::TempDir = "C:\\TEMP";
-    Data::RunPath = "C:\\Prog";
-    host.WriteFileBytes(kBank, content);
-  }
-  ~Store() { Data::ResetForTests(); }
+struct Store : BenchmarkStore {
+  explicit Store(const std::string& content) : BenchmarkStore(kBank, content) {}
 
   // Reports the file calls per operation made while the benchmark's loop ran.
   void ReportCalls(benchmark::State& state) {
@@ -46,8 +39,6 @@ struct Store {
     state.counters["opens/op"] = counts.open / iterations;
     state.counters["bytes written/op"] = static_cast<double>(counts.bytesWritten) / iterations;
   }
-
-  platform::testing::TestHost host;
 };
 
 // ---- Floors ----

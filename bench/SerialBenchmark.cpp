@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/BenchmarkStore.h"
 #include "databank/Data.h"
 #include "platform/Platform.h"
 #include "platform/testing/TestHost.h"
@@ -29,16 +30,8 @@ std::string DatabankOf(int records, const std::string& prefix) {
 }
 
 // A fresh store over a fresh temporary drive, holding the benchmark databank.
-struct Store {
-  explicit Store(const std::string& content) {
-    Data::ResetForTests();
-    host.CreateFolder("C:\\TEMP");
-    host.CreateFolder("C:\\Data");
-    Data::TempDir = "C:\\TEMP";
-    Data::RunPath = "C:\\Prog";
-    host.WriteFileBytes(kBank, content);
-  }
-  ~Store() { Data::ResetForTests(); }
+struct Store : BenchmarkStore {
+  explicit Store(const std::string& content) : BenchmarkStore(kBank, content) {}
 
   // Reports per record: bytes written and file calls, and records per second as the rate.
   void ReportPerRecord(benchmark::State& state, int64_t recordsPerIteration) {
@@ -50,8 +43,6 @@ struct Store {
     state.counters["records/s"] = benchmark::Counter(static_cast<double>(recordsPerIteration),
                                                      benchmark::Counter::kIsIterationInvariantRate);
   }
-
-  platform::testing::TestHost host;
 };
 
 // ---- The snapshot pattern ----

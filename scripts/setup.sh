@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev
   # The Qt desktop and verrin: Qt 6 Widgets with its X11 plugin, fontconfig and a font.
   qt6-base-dev qt6-qpa-plugins libfontconfig-dev fontconfig fonts-dejavu-core
+  # Device arrivals and removals: udev's monitor.
+  libudev-dev
   # A display where there is none (run command, end-to-end tests), a notification area for it,
   # and the tools the end-to-end tests drive and inspect it with.
   xvfb trayer xdotool x11-utils)

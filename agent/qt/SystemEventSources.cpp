@@ -26,6 +26,7 @@ SystemEventSources::SystemEventSources(Agent::DesktopEvents& events) : events_(e
   WatchScreens();
   WatchClock();
   WatchPower();
+  devices_ = std::make_unique<UdevMonitor>(events_);
   QGuiApplication::instance()->installEventFilter(this);
 }
 

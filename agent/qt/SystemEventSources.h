@@ -4,8 +4,9 @@
 //  - system colours changed: the desktop's palette or theme changed;
 //  - time changed: the system clock was set (a timer that the kernel cancels when it is);
 //  - power status changed: mains, battery flags or charge changed (the power-supply folder,
-//    looked at every few seconds).
-// Configuration, device and sleep events have no source here.
+//    looked at every few seconds);
+//  - device arrived and device removed: volumes and USB devices coming and going (UdevMonitor).
+// Configuration and sleep events have no source here.
 #pragma once
 
 #include <QObject>
@@ -14,6 +15,7 @@
 
 #include "agent/Desktop.h"
 #include "agent/qt/PowerSupply.h"
+#include "agent/qt/UdevMonitor.h"
 
 class QScreen;
 class QSocketNotifier;
@@ -45,6 +47,7 @@ class SystemEventSources : public QObject {
   std::unique_ptr<QSocketNotifier> clockNotifier_;
   QTimer powerTimer_;
   PowerFacts lastPower_;
+  std::unique_ptr<UdevMonitor> devices_;
 };
 
 }  // namespace qtdesktop

@@ -27,7 +27,6 @@ int Between(std::mt19937& generator, int low, int high) {
 }
 
 // A queue file of a few lines: headers, texts, lines before the first header, every line end.
-// The last line always has its end: see the report on foreign unended last lines.
 std::string RandomQueueFile(std::mt19937& generator) {
   static const char* const lines[] = {
       "--- Entry by CFP Default on 08-15-2003 14:03:27.5",
@@ -40,7 +39,7 @@ std::string RandomQueueFile(std::mt19937& generator) {
       "a\nb",
       "-- almost a header",
   };
-  static const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r"};
+  static const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", ""};
   std::string bytes;
   for (int index = Between(generator, 0, 6); index > 0; --index) {
     bytes += Pick(generator, lines);

@@ -241,7 +241,7 @@ class DatabankRun {
               key);
     }
     Data::ClearCaches();
-    if (!Forms::Trim(key).empty() && !key.empty()) {
+    if (!key.empty()) {
       Require(Data::Query(Databank, key) == FirstValue(*after, key),
               "a fresh Query gives the key's first value", key);
     }

@@ -103,25 +103,11 @@ int AppendLine(const std::string& path, const std::string& line, bool breakFirst
   return file->Number();
 }
 
-// A lone LF does not end a line, so a file ending in one still needs a break.
-bool EndsWithLineBreak(const std::string& path) {
-  platform::FileFacts facts = platform::Stat(path);
-  if (!IsFile(facts) || facts.length == 0) return true;
-  auto file = platform::Open(path, platform::OpenMode::Bytes);
-  std::string last;
-  int64_t count = std::min<int64_t>(2, facts.length);
-  if (!file || !file->ReadBytes(facts.length - count + 1, static_cast<size_t>(count), last)) {
-    return true;
-  }
-  if (last.empty()) return true;
-  return last.back() == '\r' || (last.back() == '\n' && last.size() == 2 && last[0] == '\r');
-}
-
 int AppendLineHoldingSwap(const std::string& databank, const std::string& path,
                           const std::string& line, std::string* stampAfter) {
   SwapClaim claim = SwapClaim::Take(databank, false);
   if (!claim.MayWrite()) return 0;
-  int number = AppendLine(path, line, !EndsWithLineBreak(path));
+  int number = AppendLine(path, line, !platform::LastLineEnded(path));
   if (stampAfter) *stampAfter = StampOf(path);
   return number;
 }

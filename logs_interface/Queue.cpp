@@ -53,7 +53,11 @@ void WriteEntry(const std::string& path, const std::string& text) {
   int fileNumber = 0;
   {
     auto file = internal::OpenLocked(mappedPath, platform::OpenMode::Append);
-    if (!file || !file->Write(entry)) return;
+    if (!file) return;
+    // A last line left unended by another writer would swallow this header, and with it the
+    // entry, into the entry before.
+    if (!platform::LastLineEnded(mappedPath)) entry.insert(0, internal::LineBreak);
+    if (!file->Write(entry)) return;
     fileNumber = file->Number();
   }
   if (InterfaceLogOn())

@@ -146,5 +146,8 @@ inline LocalTime Now() {
 inline std::string Environment(const std::string& name) {
   return CurrentHost().Environment(name);
 }
+// True unless the file's last line lacks its terminator (CR LF or a lone CR), so that an append
+// must first end it; a missing or empty file counts as ended.
+bool LastLineEnded(const std::string& path);
 
 }  // namespace platform

@@ -91,9 +91,6 @@ RewriteOutcome RewriteDatabank(const std::string& databank, const std::string& p
 // holds the swap name. Returns the file number of the appended file, 0 when it could not open.
 int AppendLine(const std::string& path, const std::string& line, bool breakFirst);
 
-// True when the file is missing or empty or its last line ends with CR LF or a lone CR.
-bool EndsWithLineBreak(const std::string& path);
-
 // Appends one line as AppendLine does while holding the databank's swap name, adding the CR LF
 // that a last line without terminator needs. Returns the file number of the appended file (0
 // when it could not be opened or the writer gave up on the swap) and sets `stampAfter` as

@@ -38,11 +38,6 @@ constexpr size_t MaximumOperations = 8;
 const std::string QueuePath = "C:\\Queue\\KeloC.interface.POF";
 const std::string LocalID = "7";
 constexpr std::string_view LineBreak = "\r\n";
-// WriteEntry does not yet end a foreign last line that lacks its line end: the new header is
-// glued to that line, and the entry merges into the one before it. Until the queue ends such a
-// line, writes to such a file are passed over (turn this on to see the fault).
-constexpr bool WriteAfterUnendedLastLine = false;
-
 // The input being run, shown when a property fails so that the case can be replayed.
 std::string_view currentInput;
 
@@ -206,9 +201,8 @@ class QueueRun {
 
   void Write(const std::string& text) {
     std::string before = Contents();
-    if (!WriteAfterUnendedLastLine && !before.empty() && before.back() != '\r' &&
-        !before.ends_with(LineBreak))
-      return;
+    // A foreign last line without its line end is ended first, so the header stays a header.
+    bool unended = !before.empty() && before.back() != '\r' && !before.ends_with(LineBreak);
     std::string stamp = Forms::LogStamp(platform::Now());
     File::WriteEntry(QueuePath, text);
     if (Forms::Trim(text).empty()) {
@@ -216,7 +210,7 @@ class QueueRun {
       return;
     }
     std::string header = "--- Entry by CFP Default on " + stamp;
-    Require(Contents() == before + header + "\r\n" + text + "\r\n",
+    Require(Contents() == before + (unended ? "\r\n" : "") + header + "\r\n" + text + "\r\n",
             "an entry is the stamped header, the text and CR LF", Contents());
     // The entry's lines follow the file's own lines, whatever their end; a text line beginning
     // with "---" is taken for a header, so such a text reads as several entries.

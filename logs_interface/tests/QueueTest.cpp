@@ -50,6 +50,31 @@ TEST_F(QueueTest, SingleEntryRoundTripsAndItsRemovalLeavesAnEmptyFile) {
   }
 }
 
+// Another writer may have stopped in the middle of a line; our header must still start a line of
+// its own, or the entry would be swallowed by the one before it.
+TEST_F(QueueTest, EntryAfterAnUnendedLastLineStartsOnALineOfItsOwn) {
+  struct Case {
+    std::string before;
+    std::string lineEnd;  // written before the header
+  };
+  for (const Case& test : std::vector<Case>{{"", ""},
+                                            {Header + "x", "\r\n"},
+                                            {Header + "x\n", "\r\n"},
+                                            {Header + "x\r", ""},
+                                            {Header + "x\r\n", ""}}) {
+    SCOPED_TRACE(test.before);
+    host.WriteFileBytes(QueuePath, test.before);
+
+    File::WriteEntry(QueuePath, "hello");
+
+    EXPECT_EQ(QueueBytes(), test.before + test.lineEnd + Header + "hello\r\n");
+    if (!test.before.empty()) {
+      File::DeleteTopEntry(QueuePath);
+      EXPECT_EQ(File::ReadTopEntry(QueuePath), "hello\r\n");
+    }
+  }
+}
+
 TEST_F(QueueTest, EntriesAreTakenOldestFirst) {
   for (const char* text : {"one", "two\r\nlines", "three"}) File::WriteEntry(QueuePath, text);
 

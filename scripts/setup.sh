@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the agent need on Debian 12. Safe to run again.
 set -euo pipefail
-packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev
+packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   # The Qt desktop and verrin: Qt 6 Widgets with its X11 plugin, fontconfig and a font.
   qt6-base-dev qt6-qpa-plugins libfontconfig-dev fontconfig fonts-dejavu-core
   # Device arrivals and removals: udev's monitor.

@@ -13,8 +13,6 @@
 //     when a rewrite drops it);
 //   - the same operation repeated changes nothing.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +20,7 @@
 
 #include "databank/Data.h"
 #include "platform/Forms.h"
+#include "platform/testing/FuzzProperty.h"
 #include "platform/testing/TestHost.h"
 
 namespace {
@@ -34,25 +33,8 @@ const std::string SwapFile = "C:\\TEMP\\DSP.Data.x.txt.TMP";
 // The input being run, shown when a property fails so that the case can be replayed.
 std::string_view currentInput;
 
-std::string Escaped(std::string_view bytes) {
-  std::string text;
-  for (unsigned char character : bytes) {
-    if (character >= 0x20 && character < 0x7F && character != '\\') {
-      text += static_cast<char>(character);
-    } else {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02X", character);
-      text += code;
-    }
-  }
-  return text;
-}
-
 void Require(bool holds, const char* property, std::string_view detail = {}) {
-  if (holds) return;
-  std::fprintf(stderr, "Databank property violated: %s\n  detail: %s\n  input: \"%s\"\n", property,
-               Escaped(detail).c_str(), Escaped(currentInput).c_str());
-  std::abort();
+  platform::testing::RequireProperty(holds, "Databank", property, detail, currentInput);
 }
 
 // ---- Model of the line format ----

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/testing/FuzzProperty.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -70,13 +69,7 @@ std::string RandomBytes(std::mt19937& generator) {
 }
 
 TEST(DatabankFuzzReplay, SeedCorpusKeepsTheProperties) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(KELO_DATABANK_CORPUS)) {
-    SCOPED_TRACE(entry.path().string());
-    std::ifstream file(entry.path(), std::ios::binary);
-    RunInput(std::string(std::istreambuf_iterator<char>(file), {}));
-    ++count;
-  }
+  int count = platform::testing::ReplayCorpus(KELO_FUZZ_CORPUS, RunInput);
   EXPECT_GE(count, 5);
 }
 

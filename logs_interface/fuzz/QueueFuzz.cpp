@@ -17,8 +17,6 @@
 //     line that begins with "---" is read as a header and so starts a further entry;
 //   - ParseSourceHeader gives back the source and the text that ComposeSourceHeader put together.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -28,6 +26,7 @@
 #include "databank/Data.h"
 #include "logs_interface/File.h"
 #include "platform/Forms.h"
+#include "platform/testing/FuzzProperty.h"
 #include "platform/testing/TestHost.h"
 #include "status/STATUS.h"
 
@@ -41,25 +40,8 @@ constexpr std::string_view LineBreak = "\r\n";
 // The input being run, shown when a property fails so that the case can be replayed.
 std::string_view currentInput;
 
-std::string Escaped(std::string_view bytes) {
-  std::string text;
-  for (unsigned char character : bytes) {
-    if (character >= 0x20 && character < 0x7F && character != '\\') {
-      text += static_cast<char>(character);
-    } else {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02X", character);
-      text += code;
-    }
-  }
-  return text;
-}
-
 void Require(bool holds, const char* property, std::string_view detail = {}) {
-  if (holds) return;
-  std::fprintf(stderr, "Queue property violated: %s\n  detail: \"%s\"\n  input: \"%s\"\n", property,
-               Escaped(detail).c_str(), Escaped(currentInput).c_str());
-  std::abort();
+  platform::testing::RequireProperty(holds, "Queue", property, detail, currentInput);
 }
 
 // ---- Model of the queue format ----

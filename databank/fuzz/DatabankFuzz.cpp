@@ -148,11 +148,7 @@ struct Operation {
 
 std::vector<Operation> ParseOperations(std::string_view fields) {
   std::vector<Operation> operations;
-  while (!fields.empty() && operations.size() < MaximumOperations) {
-    size_t end = fields.find('\0');
-    std::string_view field = fields.substr(0, end);
-    fields = end == std::string_view::npos ? std::string_view() : fields.substr(end + 1);
-    if (field.empty()) continue;
+  for (std::string_view field : platform::testing::OperationFields(fields, MaximumOperations)) {
     Operation operation{field.front(), std::string(field.substr(1)), {}};
     if (operation.kind == 'S') {
       size_t equals = operation.key.find('=');

@@ -9,19 +9,10 @@
 
 #include "platform/testing/FuzzProperty.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
 namespace {
 
-void RunInput(const std::string& input) {
-  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
-// One of the items, chosen by the generator.
-template <size_t Count>
-const char* Pick(std::mt19937& generator, const char* const (&items)[Count]) {
-  return items[std::uniform_int_distribution<size_t>(0, Count - 1)(generator)];
-}
+using platform::testing::Pick;
+using platform::testing::RunFuzzInput;
 
 // A databank of a few lines: entries, blanks, lines without "=" and every kind of line end.
 std::string RandomDatabank(std::mt19937& generator) {
@@ -69,14 +60,14 @@ std::string RandomBytes(std::mt19937& generator) {
 }
 
 TEST(DatabankFuzzReplay, SeedCorpusKeepsTheProperties) {
-  int count = platform::testing::ReplayCorpus(KELO_FUZZ_CORPUS, RunInput);
+  int count = platform::testing::ReplayCorpus(KELO_FUZZ_CORPUS, RunFuzzInput);
   EXPECT_GE(count, 5);
 }
 
 TEST(DatabankFuzzReplay, PseudoRandomInputsKeepTheProperties) {
   std::mt19937 generator(20030815);
-  for (int index = 0; index < 2500; ++index) RunInput(RandomInput(generator));
-  for (int index = 0; index < 500; ++index) RunInput(RandomBytes(generator));
+  for (int index = 0; index < 2500; ++index) RunFuzzInput(RandomInput(generator));
+  for (int index = 0; index < 500; ++index) RunFuzzInput(RandomBytes(generator));
 }
 
 }  // namespace

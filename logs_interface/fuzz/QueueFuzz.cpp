@@ -112,12 +112,9 @@ struct Operation {
 
 std::vector<Operation> ParseOperations(std::string_view fields) {
   std::vector<Operation> operations;
-  while (!fields.empty() && operations.size() < MaximumOperations) {
-    size_t end = fields.find('\0');
-    std::string_view field = fields.substr(0, end);
-    fields = end == std::string_view::npos ? std::string_view() : fields.substr(end + 1);
-    if (!field.empty()) operations.push_back({field.front(), std::string(field.substr(1))});
-  }
+  for (std::string_view field : platform::testing::OperationFields(fields, MaximumOperations))
+    operations.push_back({field.front(), std::string(field.substr(1))});
+
   return operations;
 }
 

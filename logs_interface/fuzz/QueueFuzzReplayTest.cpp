@@ -8,18 +8,10 @@
 
 #include "platform/testing/FuzzProperty.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
 namespace {
 
-void RunInput(const std::string& input) {
-  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
-template <size_t Count>
-const char* Pick(std::mt19937& generator, const char* const (&items)[Count]) {
-  return items[std::uniform_int_distribution<size_t>(0, Count - 1)(generator)];
-}
+using platform::testing::Pick;
+using platform::testing::RunFuzzInput;
 
 int Between(std::mt19937& generator, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(generator);
@@ -97,13 +89,13 @@ std::string RandomInput(std::mt19937& generator) {
 }
 
 TEST(QueueFuzzReplay, SeedCorpusKeepsTheProperties) {
-  int count = platform::testing::ReplayCorpus(KELO_FUZZ_CORPUS, RunInput);
+  int count = platform::testing::ReplayCorpus(KELO_FUZZ_CORPUS, RunFuzzInput);
   EXPECT_GE(count, 5);
 }
 
 TEST(QueueFuzzReplay, PseudoRandomInputsKeepTheProperties) {
   std::mt19937 generator(20030815);
-  for (int index = 0; index < 2500; ++index) RunInput(RandomInput(generator));
+  for (int index = 0; index < 2500; ++index) RunFuzzInput(RandomInput(generator));
 }
 
 }  // namespace

@@ -41,4 +41,15 @@ int ReplayCorpus(const std::string& folder, const std::function<void(const std::
   return count;
 }
 
+std::vector<std::string_view> OperationFields(std::string_view fields, size_t maximum) {
+  std::vector<std::string_view> result;
+  while (!fields.empty() && result.size() < maximum) {
+    size_t end = fields.find('\0');
+    std::string_view field = fields.substr(0, end);
+    fields = end == std::string_view::npos ? std::string_view() : fields.substr(end + 1);
+    if (!field.empty()) result.push_back(field);
+  }
+  return result;
+}
+
 }  // namespace platform::testing

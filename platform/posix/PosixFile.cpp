@@ -107,10 +107,12 @@ bool PosixFile::HaveData() {
   if (buffer_.empty()) buffer_.resize(readBufferSize);
   bufferPosition_ += static_cast<int64_t>(bufferEnd_);
   bufferNext_ = bufferEnd_ = 0;
-  ssize_t count;
-  do {
-    count = ::read(descriptor_, buffer_.data(), buffer_.size());
-  } while (count < 0 && errno == EINTR);
+  ssize_t count = -1;
+  if (!ReadMustFail(bufferPosition_)) {
+    do {
+      count = ::read(descriptor_, buffer_.data(), buffer_.size());
+    } while (count < 0 && errno == EINTR);
+  }
   if (count < 0) readFailed_ = true;
   if (count <= 0) return false;
   bufferEnd_ = static_cast<size_t>(count);
@@ -154,10 +156,16 @@ bool PosixFile::ReadBytes(int64_t position, size_t count, std::string& bytes) {
   if (position < 1 || mode_ != OpenMode::Bytes) return false;
   bytes.resize(count);
   size_t done = 0;
+  if (ReadMustFail(position - 1)) {
+    readFailed_ = true;
+    bytes.clear();
+    return false;
+  }
   while (done < count) {
     ssize_t got = ::pread(descriptor_, bytes.data() + done, count - done,
                           static_cast<off_t>(position - 1 + static_cast<int64_t>(done)));
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readFailed_ = true;
     if (got <= 0) break;
     done += static_cast<size_t>(got);
   }
@@ -185,6 +193,32 @@ bool PosixFile::Lock() {
     result = ::flock(descriptor_, LOCK_EX);
   } while (result != 0 && errno == EINTR);
   return result == 0;
+}
+
+bool PosixFile::TryLock() {
+  int result;
+  do {
+    result = ::flock(descriptor_, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool PosixFile::SetLength(int64_t length) {
+  if (length < 0 || mode_ == OpenMode::Read) return false;
+  int result;
+  do {
+    result = ::ftruncate(descriptor_, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool PosixFile::Sync() {
+  if (observer_) observer_->BeforeSync(windowsPath_);
+  return ::fsync(descriptor_) == 0;
+}
+
+bool PosixFile::ReadMustFail(int64_t position) {
+  return observer_ && observer_->ReadFails(windowsPath_, position);
 }
 
 FileFacts PosixFile::Facts() {

@@ -29,16 +29,22 @@ class PosixFile final : public File {
   bool ReadLine(std::string& line) override;
   int64_t LastLineStart() const override { return lastLineStart_; }
   bool AtEnd() override;
+  bool ReadFailed() const override { return readFailed_; }
   bool Write(std::string_view text) override;
   bool ReadBytes(int64_t position, size_t count, std::string& bytes) override;
   bool WriteBytes(int64_t position, std::string_view bytes) override;
   bool Lock() override;
+  bool TryLock() override;
+  bool SetLength(int64_t length) override;
+  bool Sync() override;
   FileFacts Facts() override;
 
  private:
   PosixFile(int descriptor, OpenMode mode, WriteObserver* observer, std::string windowsPath);
   // Makes at least one unread byte available; false at the end of the file or on a failure.
   bool HaveData();
+  // True when the observer makes the read at this offset fail.
+  bool ReadMustFail(int64_t position);
 
   int descriptor_;
   OpenMode mode_;

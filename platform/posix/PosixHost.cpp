@@ -232,6 +232,28 @@ std::string PosixHost::ReportedName(const std::string& path) {
   return hostPath.substr(hostPath.rfind('/') + 1);
 }
 
+bool PosixHost::SyncFolder(const std::string& path) {
+  std::string hostPath = HostPath(path);
+  if (hostPath.empty()) return false;
+  std::string folder = hostPath.substr(0, hostPath.rfind('/'));
+  int descriptor =
+      ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  bool synced = ::fsync(descriptor) == 0;
+  ::close(descriptor);
+  return synced;
+}
+
+bool PosixHost::CopyAccess(const std::string& model, const std::string& path) {
+  std::string modelPath = HostPath(model);
+  std::string hostPath = HostPath(path);
+  struct stat facts;
+  if (modelPath.empty() || hostPath.empty() || ::stat(modelPath.c_str(), &facts) != 0) return false;
+  // The owner first: changing it may clear the set-id bits that the mode then puts back.
+  if (::lchown(hostPath.c_str(), facts.st_uid, facts.st_gid) != 0 && errno != EPERM) return false;
+  return ::chmod(hostPath.c_str(), facts.st_mode & 07777) == 0;
+}
+
 // ---- Clock, environment, random numbers ----
 
 LocalTime PosixHost::Now() {
@@ -247,6 +269,12 @@ void PosixHost::Sleep(int milliseconds) {
   };
   while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
   }
+}
+
+int64_t PosixHost::MonotonicNanoseconds() {
+  struct timespec moment;
+  clock_gettime(CLOCK_MONOTONIC, &moment);
+  return static_cast<int64_t>(moment.tv_sec) * 1'000'000'000 + moment.tv_nsec;
 }
 
 std::string PosixHost::Environment(const std::string& name) {

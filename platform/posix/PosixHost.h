@@ -35,9 +35,12 @@ class PosixHost : public Host {
   bool Remove(const std::string& path) override;
   bool CreateFolder(const std::string& path) override;
   std::string ReportedName(const std::string& path) override;
+  bool SyncFolder(const std::string& path) override;
+  bool CopyAccess(const std::string& model, const std::string& path) override;
 
   LocalTime Now() override;
   void Sleep(int milliseconds) override;
+  int64_t MonotonicNanoseconds() override;
 
   // Kelo, TEMP and TMP holding host paths are shown as Windows texts; TEMP and TMP, when unset,
   // read as $TMPDIR, else /tmp.

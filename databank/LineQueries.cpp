@@ -7,6 +7,7 @@
 #include "databank/internal/Caches.h"
 #include "databank/internal/LineScan.h"
 #include "databank/internal/LineText.h"
+#include "databank/internal/ReadFailures.h"
 #include "platform/Forms.h"
 
 namespace Data {
@@ -86,8 +87,10 @@ LineEntry QueryByLineNumber(const std::string& name, int32_t line) {
       return slot->entry;
     }
   }
+  ReadWatch watch;
   LineRead read = ReadLineNumber(path, line);
-  if (!CachingOff) {
+  // A count or an answer from a read that failed is not the file's: it is not cached.
+  if (!CachingOff && !watch.SawFailure()) {
     // The count follows the rule of NumberOfLines, so both operations agree on it.
     if (read.reachedEnd) StoreInRing(LineCountCache, LineCountCacheEntry{name, stamp, read.count});
     StoreInRing(LineCache, LineCacheEntry{name, stamp, line, read.entry});
@@ -108,12 +111,14 @@ int32_t NumberOfLines(const std::string& name) {
     }
   }
   LineCounter counter;
+  ReadWatch watch;
   int fileNumber = ScanLines(path, [&](const ScannedLine& line) {
     counter.Add(line.text);
     return true;
   });
   int32_t count = counter.Count();
-  if (!CachingOff) StoreInRing(LineCountCache, LineCountCacheEntry{name, stamp, count});
+  if (!CachingOff && !watch.SawFailure())
+    StoreInRing(LineCountCache, LineCountCacheEntry{name, stamp, count});
   LogIfOn({"Database ", name, " serial ", std::to_string(fileNumber), "(number of lines) ==>> [",
            Forms::IntegerText(count), "]"});
   return count;

@@ -6,6 +6,7 @@
 #include "databank/internal/Caches.h"
 #include "databank/internal/LineScan.h"
 #include "databank/internal/LineText.h"
+#include "databank/internal/ReadFailures.h"
 #include "platform/Forms.h"
 
 namespace Data {
@@ -67,12 +68,15 @@ std::string Query(const std::string& databank, const std::string& key) {
   }
   if (facts.length == 0) return {};
 
+  ReadWatch watch;
   FoundValue found = ReadValue(path, key);
+  // What a failed read left unread may hold the key: the answer stands but is not cached.
+  bool readFailed = watch.SawFailure();
   if (found.found && found.value.empty()) {
     RemoveEntry(databank, key);
     if (!CachingOff) stamp = StampOf(path);
   }
-  if (!CachingOff) {
+  if (!CachingOff && !readFailed) {
     StoreInRing(ReadCache, CacheEntry{Forms::Trim(path), stamp, Forms::Trim(key), found.value});
   }
   LogIfOn({"Database ", TrimmedView(databank), " serial ",

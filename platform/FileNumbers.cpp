@@ -28,7 +28,12 @@ int TakeLowestFreeNumber() {
 File::File() : number_(TakeLowestFreeNumber()) {}
 
 File::~File() {
-  NumbersInUse().erase(number_);
+  ReleaseNumber();
+}
+
+void File::ReleaseNumber() {
+  if (number_ != 0) NumbersInUse().erase(number_);
+  number_ = 0;
 }
 
 }  // namespace platform

@@ -287,7 +287,8 @@ TEST_F(SerialTest, RemoveAllSerialsGivesUpOnASwapThatCannotBeRemoved) {
   ASSERT_GE(messages.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
             (std::vector<std::string>{
-                "!!! Swap conflict [C:\\Prog\\DSP.Data.Serials.txt.TMP] TIMEOUT. File removed.",
+                "!!! Swap conflict [C:\\Prog\\DSP.Data.Serials.txt.TMP] TIMEOUT. File cannot be "
+                "removed. Write skipped.",
                 "Database C:\\Data\\Serials.txt serial 0 RemoveAllSerials [Font]",
                 "Swap serial 0 RemoveAllSerials",
             }));

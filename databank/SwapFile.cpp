@@ -44,7 +44,7 @@ SeenSwap Seen(const std::string& swapPath, const platform::FileFacts& facts) {
 // Process-wide memory of what was already logged, so that a lasting fault costs one wait and
 // one log line, not one per write.
 struct SwapMemory {
-  SeenSwap undeletable;         // a stale swap that could not be removed
+  SeenSwap stuck;               // a stale swap that could not be removed, or one held too long
   std::string unavailablePath;  // a swap name that could not be created, last logged
 };
 
@@ -85,8 +85,8 @@ class ConflictWait {
 
   // One pass while the swap file exists: logs, removes a stale swap or sleeps a little.
   Step Pass(const platform::FileFacts& swapFacts) {
-    // A stale swap already found undeletable is not waited for again.
-    if (Memory().undeletable.Is(swapPath_, swapFacts)) return Step::GiveUp;
+    // A swap already found undeletable or held too long is not waited for again.
+    if (Memory().stuck.Is(swapPath_, swapFacts)) return Step::GiveUp;
     int64_t now = platform::MonotonicMilliseconds();
     if (!started_) {
       started_ = true;
@@ -101,6 +101,8 @@ class ConflictWait {
     }
     if (!locked && now - unlockedSince_ > kStaleMilliseconds) return RemoveStaleSwap(swapFacts);
     if (now - firstSight_ > kLongestWaitMilliseconds) {
+      // Later writes that meet this same file do not wait for it again.
+      Memory().stuck = Seen(swapPath_, swapFacts);
       WriteDatabaseLog("!!! Swap conflict [" + swapPath_ + "] Still held after " +
                        std::to_string(kLongestWaitMilliseconds / 1000) +
                        " seconds. Write skipped.");
@@ -129,7 +131,7 @@ class ConflictWait {
       WriteDatabaseLog("!!! Swap conflict [" + swapPath_ + "] TIMEOUT. File removed.");
       return Step::Cleared;
     }
-    Memory().undeletable = Seen(swapPath_, swapFacts);
+    Memory().stuck = Seen(swapPath_, swapFacts);
     WriteDatabaseLog("!!! Swap conflict [" + swapPath_ +
                      "] TIMEOUT. File cannot be removed. Write skipped.");
     return Step::GiveUp;

@@ -245,3 +245,16 @@ TEST_F(FailingReadTest, AnswersOfAFailedReadAreNotCached) {
   EXPECT_GT(Data::NumberOfLines(kBank), countWhileFailing);
   EXPECT_EQ(Data::NextFreeSerial(kBank, "Font"), 4);
 }
+
+TEST_F(WriteSafetyTest, NewDatabankWhoseHeaderCannotBeWrittenIsNotLeftHalfMade) {
+  host.SetWriteFault([](const std::string& path, size_t bytes) {
+    return path == kBank ? std::min<size_t>(bytes, 7) : bytes;
+  });
+  Data::CreateDatabank(kBank);
+  host.SetWriteFault(nullptr);
+  EXPECT_FALSE(Exists(kBank));
+  host.ResetCounts();
+  Data::CreateDatabank(kBank);
+  EXPECT_EQ(Bytes(kBank), "INTERNAL FLAG = EXISTS!\r\nTDS = 14:03:27 08-15-2003\r\n");
+  EXPECT_EQ(host.Counts().sync, 1);
+}

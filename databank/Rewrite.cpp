@@ -102,7 +102,10 @@ Attempt BuildAndReplace(const std::string& path, const platform::FileFacts& befo
     return Attempt::Failed;
   }
   host.SyncFolder(path);
-  return Attempt::Replaced;
+  // A program without claims that removed ours just before the rename may have moved the old
+  // databank to the swap name and now copies it back behind the new content: the rewrite then
+  // runs again once that program is done.
+  return claim.StillHeld() ? Attempt::Replaced : Attempt::StartAgain;
 }
 
 // True when every line stays and already ends with CR LF, so the rewrite would change nothing.

@@ -118,7 +118,15 @@ TEST(KillTest, EveryConfirmedEntrySurvivesAKillAtAnyMoment) {
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 40));
+    // The kill comes at a random moment once the writer has begun its work (a slow start, as
+    // with sanitizers, would otherwise take most kills).
+    auto started = std::chrono::steady_clock::now();
+    std::error_code unused;
+    while (fs::file_size(report, unused) <= reportOffset + 1 &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30'000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

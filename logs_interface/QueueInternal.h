@@ -17,8 +17,8 @@ bool IsEntryHeader(std::string_view line);
 
 // Opens the file and takes its lock. The remover replaces the file while holding the lock, so a
 // caller that waited may hold a file that has meanwhile left the path; it then opens the path
-// again. Gives the file unlocked when the lock cannot be taken at all, and nothing when the path
-// cannot be opened.
+// again. Gives the file unlocked when the lock cannot be taken at all or not within ten seconds
+// (its holder is paused), and nothing when the path cannot be opened.
 std::unique_ptr<platform::File> OpenLocked(const std::string& path, platform::OpenMode mode);
 
 // A file number as the queue's log lines write it: decimal with one leading blank.

@@ -11,6 +11,22 @@ namespace {
 // Each retry means the remover replaced the file in between; this many in a row do not happen
 // while the remover works at all, so the bound only guards against a path that never settles.
 constexpr int OpenAttempts = 100;
+// A holder of the lock keeps it for one append or one removal. One that holds it far longer is
+// paused (stopped, suspended, in a debugger): the waiter then goes on without the lock, as the
+// other programs of the system always do, rather than hang with it. Measured on the monotonic
+// clock, so a clock set forward or back neither cuts the wait short nor stretches it.
+constexpr int64_t LockWaitLimitMilliseconds = 10'000;
+constexpr int LockPollMilliseconds = 5;
+
+// Takes the lock, waiting at most LockWaitLimitMilliseconds for another holder.
+bool LockWithinLimit(platform::File& file) {
+  int64_t start = platform::MonotonicMilliseconds();
+  while (!file.TryLock()) {
+    if (platform::MonotonicMilliseconds() - start >= LockWaitLimitMilliseconds) return false;
+    platform::CurrentHost().Sleep(LockPollMilliseconds);
+  }
+  return true;
+}
 
 bool SameFile(const platform::FileFacts& first, const platform::FileFacts& second) {
   return std::equal(std::begin(first.identity), std::end(first.identity),
@@ -34,7 +50,7 @@ std::unique_ptr<platform::File> OpenLocked(const std::string& path, platform::Op
   std::unique_ptr<platform::File> file;
   for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
     file = platform::Open(path, mode);
-    if (!file || !file->Lock()) return file;
+    if (!file || !LockWithinLimit(*file)) return file;
     platform::FileFacts atPath = platform::Stat(path);
     if (atPath.exists && SameFile(file->Facts(), atPath)) return file;
     file.reset();

@@ -54,6 +54,11 @@ void WriteEntry(const std::string& path, const std::string& text) {
   {
     auto file = internal::OpenLocked(mappedPath, platform::OpenMode::Append);
     if (!file) return;
+    // Another program between an entry's header and its text: the text first, or ours would
+    // take its place under that header.
+    for (int pause = 0; pause < internal::TextWaitPauses && internal::EndsInHeader(mappedPath);
+         ++pause)
+      platform::CurrentHost().Sleep(1);
     // A last line left unended by another writer would swallow this header, and with it the
     // entry, into the entry before.
     if (!platform::LastLineEnded(mappedPath)) entry.insert(0, internal::LineBreak);

@@ -39,6 +39,30 @@ bool IsEntryHeader(std::string_view line) {
   return line.starts_with("---");
 }
 
+bool EndsInHeader(const std::string& path) {
+  // Longer than any header this system writes; a longer last line is not waited for.
+  constexpr int64_t tailLength = 512;
+  platform::FileFacts facts = platform::Stat(path);
+  if (!facts.exists || facts.isFolder || facts.length == 0) return false;
+  auto file = platform::Open(path, platform::OpenMode::Bytes);
+  int64_t count = std::min(tailLength, facts.length);
+  std::string tail;
+  if (!file || !file->ReadBytes(facts.length - count + 1, static_cast<size_t>(count), tail))
+    return false;
+  if (tail.ends_with("\r\n"))
+    tail.resize(tail.size() - 2);
+  else if (tail.ends_with("\r"))
+    tail.pop_back();
+  else
+    return false;
+  size_t lineEnd = tail.rfind('\r');
+  if (lineEnd == std::string::npos && count < facts.length) return false;
+  size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+  if (lineStart < tail.size() && tail[lineStart] == '\n' && lineEnd != std::string::npos)
+    ++lineStart;
+  return IsEntryHeader(std::string_view(tail).substr(lineStart));
+}
+
 std::string FileNumberText(int number) {
   // Appended rather than joined with +, which GCC 12 flags with a false -Wrestrict at -O3.
   std::string text = " ";

@@ -37,10 +37,12 @@ struct QueueSplit {
   bool headerSeen = false;
   bool oldestHasText = false;  // the oldest entry (lines before the first header included)
   bool laterEntryExists = false;
-  std::string remainder;  // from the second header line on, each line ended by CR LF
+  bool endsInHeader = false;  // the last line read is a header whose text may still be coming
+  std::string remainder;      // from the second header line on, each line ended by CR LF
 
   void Take(const std::string& line) {
     bool isHeader = internal::IsEntryHeader(line);
+    endsInHeader = isHeader;
     if (isHeader && headerSeen) laterEntryExists = true;
     if (isHeader) headerSeen = true;
     if (laterEntryExists) {
@@ -104,7 +106,14 @@ bool ReplaceFrom(platform::File& interfaceFile, QueueSplit& split,
       break;
     }
     written = split.remainder.size();
-    if (!ReadOn(interfaceFile, split)) break;
+    bool readWhole = ReadOn(interfaceFile, split);
+    for (int pause = 0; readWhole && split.endsInHeader && pause < internal::TextWaitPauses &&
+                        written == split.remainder.size();
+         ++pause) {
+      host.Sleep(1);
+      readWhole = ReadOn(interfaceFile, split);
+    }
+    if (!readWhole) break;
     ready = written == split.remainder.size();
   }
   ready = ready && claimed->Sync();
@@ -143,13 +152,25 @@ bool ReplaceByRemainder(platform::File& interfaceFile, QueueSplit& split,
 }
 
 // Lines that senders wrote to the replaced file after its last reading (they held it open across
-// the replacement) are appended to the new one, so no entry is lost with the old file.
+// the replacement) are appended to the new one, so no entry is lost with the old file. A sender
+// found writing there is given a moment to finish, its text included.
 void CarryOverLateLines(platform::File& replacedFile, const std::string& mappedPath) {
   std::string late;
-  std::string line;
-  while (replacedFile.ReadLine(line)) {
-    late += line;
-    late += internal::LineBreak;
+  bool endsInHeader = false;
+  auto readOn = [&] {
+    size_t before = late.size();
+    std::string line;
+    while (replacedFile.ReadLine(line)) {
+      late += line;
+      late += internal::LineBreak;
+      endsInHeader = internal::IsEntryHeader(line);
+    }
+    return late.size() != before;
+  };
+  readOn();
+  for (int pause = 0; !late.empty() && pause < internal::TextWaitPauses; ++pause) {
+    platform::CurrentHost().Sleep(1);
+    if (!readOn() && !endsInHeader) break;
   }
   if (late.empty()) return;
   if (auto file = internal::OpenLocked(mappedPath, platform::OpenMode::Append)) {

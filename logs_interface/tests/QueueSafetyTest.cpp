@@ -70,6 +70,28 @@ TEST_F(QueueSafetyTest, AnEntryAppendedWithoutTheLockDuringTheRemovalIsKept) {
   }
 }
 
+// Another program that wrote an entry's header and not yet its text gets a moment to finish, so
+// our entry never lands under its header; a queue that simply ends in a "---" line costs only the
+// short wait.
+TEST_F(QueueSafetyTest, AWriterLetsAnotherProgramFinishItsEntryFirst) {
+  host.WriteFileBytes(QueuePath, "--- Entry by a peer\r\n");
+  int pauses = 0;
+  host.OnSleep([&](int) {
+    if (++pauses == 3) AppendLikeAPeer("peer text\r\n");
+  });
+  File::WriteEntry(QueuePath, "ours");
+  EXPECT_EQ(QueueBytes(), peerEntry + Header + "ours\r\n");
+  host.OnSleep([](int) {});
+
+  host.WriteFileBytes(QueuePath, Header + "---\r\n");
+  const int64_t slept = host.SleptMilliseconds();
+  File::WriteEntry(QueuePath, "after dashes");
+  const std::string bytes = QueueBytes();
+  EXPECT_TRUE(bytes.starts_with(Header + "---\r\n--- Entry by CFP Default on ")) << bytes;
+  EXPECT_TRUE(bytes.ends_with("\r\nafter dashes\r\n")) << bytes;
+  EXPECT_LE(host.SleptMilliseconds() - slept, 20);
+}
+
 // The swap reaches stable storage before it takes the interface file's name, and the folder entry
 // after, so a power loss leaves the old queue or the new one, never an empty file.
 TEST_F(QueueSafetyTest, TheSwapIsFlushedBeforeTheReplaceAndTheFolderAfter) {
@@ -91,7 +113,8 @@ TEST_F(QueueSafetyTest, TheSwapIsFlushedBeforeTheReplaceAndTheFolderAfter) {
 // the first one, or the one that catches up with a sender's append.
 TEST_F(QueueSafetyTest, AFailedReadKeepsTheInterfaceFileAsItWas) {
   // Longer than one read, so the first reading fails after it has read part of the file.
-  for (int entry = 0; entry < 3000; ++entry) File::WriteEntry(QueuePath, "entry " + std::to_string(entry));
+  for (int entry = 0; entry < 3000; ++entry)
+    File::WriteEntry(QueuePath, "entry " + std::to_string(entry));
   const std::string before = QueueBytes();
   const auto length = static_cast<int64_t>(before.size());
   ASSERT_GT(length, 128 * 1024);

@@ -72,8 +72,10 @@ void TellRefusedOnce(const std::string& hostPath) {
   static std::set<std::string> told;
   std::lock_guard<std::mutex> lock(guard);
   if (!told.insert(hostPath).second) return;
-  std::fprintf(stderr, "Kelo: %s is owned by another user in a folder that others can write to; "
-               "it is treated as missing\n", hostPath.c_str());
+  std::fprintf(stderr,
+               "Kelo: %s is owned by another user in a folder that others can write to; "
+               "it is treated as missing\n",
+               hostPath.c_str());
 }
 
 int OpenDescriptor(const std::string& hostPath, int flags, mode_t rights) {

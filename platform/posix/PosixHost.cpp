@@ -281,8 +281,7 @@ bool PosixHost::CopyAccess(const std::string& model, const std::string& path) {
   struct stat facts;
   if (modelPath.empty() || hostPath.empty() || ::stat(modelPath.c_str(), &facts) != 0) return false;
   // Changed through the open file, never through a link that took the name meanwhile.
-  int descriptor =
-      ::open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return false;
   struct stat own;
   bool changed = ::fstat(descriptor, &own) == 0 && S_ISREG(own.st_mode);

@@ -189,7 +189,8 @@ TEST_F(PlantedFiles, AnotherUsersFileInASharedFolderIsTreatedAsMissing) {
     ::close(descriptor);
     if (::symlink(victimFile.c_str(), (shared + "/STATUS.DSP.TMP").c_str()) != 0) ::_exit(4);
   });
-  for (const char* name : {"C:\\shared\\STATUS", "C:\\shared\\status", "C:\\shared\\STATUS.DSP.TMP"}) {
+  for (const char* name :
+       {"C:\\shared\\STATUS", "C:\\shared\\status", "C:\\shared\\STATUS.DSP.TMP"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(platform::Exists(name));
     for (OpenMode mode : AllModes) EXPECT_EQ(platform::Open(name, mode), nullptr);

@@ -22,20 +22,22 @@ std::string EntryHeader(const std::string& stamp) {
   return std::string(internal::EntryHeaderStart) + stamp;
 }
 
-// Everything up to the second header line; the first header itself is left out.
+// Everything up to the second header line; the first header itself is left out. Empty when a
+// read failed before the entry was whole: a receiver must not act on part of a message.
 std::string ReadTopLines(platform::File& file) {
   std::string result;
   std::string line;
   bool headerSeen = false;
   while (file.ReadLine(line)) {
     if (internal::IsEntryHeader(line)) {
-      if (headerSeen) break;
+      if (headerSeen) return result;
       headerSeen = true;
       continue;
     }
     result += line;
     result += internal::LineBreak;
   }
+  if (file.ReadFailed()) result.clear();
   return result;
 }
 

@@ -125,6 +125,14 @@ TEST_F(QueueSafetyTest, AFailedReadKeepsTheInterfaceFileAsItWas) {
   File::DiscardEmptyTopEntry(QueuePath);
   EXPECT_EQ(QueueBytes(), before);
   EXPECT_FALSE(SwapLeft());
+  // The oldest entry lies before the failing part and is read whole; one cut by the failure is
+  // not given out in part.
+  EXPECT_EQ(File::ReadTopEntry(QueuePath), "entry 0\r\n");
+  host.SetReadFault(
+      [&](const std::string& path, int64_t position) { return path == QueuePath && position > 0; });
+  host.WriteFileBytes(QueuePath, Header + std::string(70000, 'x') + "\r\n" + Header + "b\r\n");
+  EXPECT_EQ(File::ReadTopEntry(QueuePath), "");
+  host.WriteFileBytes(QueuePath, before);
 
   host.SetReadFault([&](const std::string& path, int64_t position) {
     return path == QueuePath && position > length;

@@ -16,10 +16,12 @@ double SecondsSinceMidnight() {
 }
 
 // Lets window events run until the clock has moved a second away from the whole second it stood
-// nearest to, in either direction (so midnight or a clock set back ends the pass at once).
+// nearest to, in either direction (so midnight or a clock set back ends the pass at once). A
+// program that is ending ends the pass as well.
 void RunEventsForAboutOneSecond() {
   double mark = Forms::RoundHalfEven(SecondsSinceMidnight());
-  while (std::fabs(SecondsSinceMidnight() - mark) < 1) internal::PumpEvents();
+  while (!internal::WaitsEnded() && std::fabs(SecondsSinceMidnight() - mark) < 1)
+    internal::PumpEvents();
 }
 
 // One pass about every second: the started application writes its running entry itself, so the
@@ -27,6 +29,7 @@ void RunEventsForAboutOneSecond() {
 bool WaitForRegistration(const std::string& app) {
   internal::Log(" App not yet running, waiting...");
   for (int pass = 0; pass < EnsureRunningLimitSeconds; ++pass) {
+    if (internal::WaitsEnded()) return false;
     std::string runningKey = internal::EntryKey(app, "running");
     Data::ForgetCached(runningKey);
     RunEventsForAboutOneSecond();

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "agent/Desktop.h"
+#include "agent/qt/ClockSetWatch.h"
 #include "agent/qt/PowerSupply.h"
 #include "agent/qt/UdevMonitor.h"
 
@@ -30,6 +31,9 @@ class SystemEventSources : public QObject {
   explicit SystemEventSources(Agent::DesktopEvents& events);
   ~SystemEventSources() override;
 
+  // Delivers nothing more from now on (the program is ending).
+  void Stop();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -37,13 +41,12 @@ class SystemEventSources : public QObject {
   void WatchScreens();
   void WatchScreen(QScreen* screen);
   void WatchClock();
-  void ArmClockTimer();
-  void ClockTimerReady();
   void WatchPower();
   void LookAtPower();
 
-  Agent::DesktopEvents& events_;
-  int clockTimer_ = -1;
+  // The logic while the sources deliver; nothing once stopped.
+  Agent::DesktopEvents* events_;
+  ClockSetWatch clock_;
   std::unique_ptr<QSocketNotifier> clockNotifier_;
   QTimer powerTimer_;
   PowerFacts lastPower_;

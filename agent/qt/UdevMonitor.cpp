@@ -20,7 +20,7 @@ DeviceProperties PropertiesOf(udev_device* device) {
 
 }  // namespace
 
-UdevMonitor::UdevMonitor(Agent::DesktopEvents& events) : events_(events) {
+UdevMonitor::UdevMonitor(Agent::DesktopEvents& events) : events_(&events) {
   if (!OpenMonitor()) return;
   NoteVolumesPresent();
   notifier_ =
@@ -32,6 +32,11 @@ UdevMonitor::~UdevMonitor() {
   notifier_.reset();
   if (monitor_) udev_monitor_unref(monitor_);
   if (udev_) udev_unref(udev_);
+}
+
+void UdevMonitor::Stop() {
+  events_ = nullptr;
+  if (notifier_) notifier_->setEnabled(false);
 }
 
 // Listens to udev's reports (after its rules ran, so file systems and ids are known) of block
@@ -82,11 +87,12 @@ void UdevMonitor::ReceiveDevice() {
 }
 
 void UdevMonitor::Deliver(const DeviceEvent& event) {
+  if (!events_) return;
   if (event.change == DeviceChange::Arrived)
-    events_.DeviceArrived(event.deviceType, event.deviceIdentifier, event.deviceName,
+    events_->DeviceArrived(event.deviceType, event.deviceIdentifier, event.deviceName,
                           event.deviceData);
   else
-    events_.DeviceRemoved(event.deviceType, event.deviceIdentifier, event.deviceName,
+    events_->DeviceRemoved(event.deviceType, event.deviceIdentifier, event.deviceName,
                           event.deviceData);
 }
 

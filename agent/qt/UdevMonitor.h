@@ -22,13 +22,16 @@ class UdevMonitor : public QObject {
   UdevMonitor(const UdevMonitor&) = delete;
   UdevMonitor& operator=(const UdevMonitor&) = delete;
 
+  // Delivers nothing more from now on.
+  void Stop();
+
  private:
   bool OpenMonitor();
   void NoteVolumesPresent();
   void ReceiveDevice();
   void Deliver(const DeviceEvent& event);
 
-  Agent::DesktopEvents& events_;
+  Agent::DesktopEvents* events_;  // none once stopped
   udev* udev_ = nullptr;
   udev_monitor* monitor_ = nullptr;
   std::unique_ptr<QSocketNotifier> notifier_;

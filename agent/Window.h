@@ -120,10 +120,10 @@ class Window final : public DesktopEvents {
   std::string settingsPath_;
   std::string autoStartPath_;
   bool mainWindowShown_ = false;
-  bool unloading_ = false;         // the unload was asked for
-  bool shutdownStarted_ = false;   // the shutdown sequence runs
-  bool registered_ = false;        // registered as running and not yet unregistered
-  int eventPassDepth_ = 0;         // waits of the logic that are letting events run
+  bool unloading_ = false;        // the unload was asked for
+  bool shutdownStarted_ = false;  // the shutdown sequence runs
+  bool registered_ = false;       // registered as running and not yet unregistered
+  int eventPassDepth_ = 0;        // waits of the logic that are letting events run
 };
 
 }  // namespace Agent

@@ -10,7 +10,8 @@
 
 namespace qtdesktop {
 
-ClockSetWatch::ClockSetWatch() : timer_(timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC)) {
+ClockSetWatch::ClockSetWatch()
+    : timer_(timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC)) {
   if (timer_ >= 0) Arm();
 }
 

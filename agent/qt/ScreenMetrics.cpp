@@ -24,8 +24,12 @@ ScreenFacts MeasureScreen(const QScreen& screen, const QStyle& style) {
   double ratio = screen.devicePixelRatio();
   facts.horizontalTwipsPerPixel = TwipsPerInch / (screen.logicalDotsPerInchX() * ratio);
   facts.verticalTwipsPerPixel = TwipsPerInch / (screen.logicalDotsPerInchY() * ratio);
-  auto across = [&](int pixels) { return DevicePixels(screen, pixels) * facts.horizontalTwipsPerPixel; };
-  auto down = [&](int pixels) { return DevicePixels(screen, pixels) * facts.verticalTwipsPerPixel; };
+  auto across = [&](int pixels) {
+    return DevicePixels(screen, pixels) * facts.horizontalTwipsPerPixel;
+  };
+  auto down = [&](int pixels) {
+    return DevicePixels(screen, pixels) * facts.verticalTwipsPerPixel;
+  };
   QRect whole = screen.geometry();
   facts.width = across(whole.width());
   facts.height = down(whole.height());

@@ -90,10 +90,10 @@ void UdevMonitor::Deliver(const DeviceEvent& event) {
   if (!events_) return;
   if (event.change == DeviceChange::Arrived)
     events_->DeviceArrived(event.deviceType, event.deviceIdentifier, event.deviceName,
-                          event.deviceData);
+                           event.deviceData);
   else
     events_->DeviceRemoved(event.deviceType, event.deviceIdentifier, event.deviceName,
-                          event.deviceData);
+                           event.deviceData);
 }
 
 }  // namespace qtdesktop

@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Whole device pixels per Qt pixel, so that screen sizes in twips come out exact.
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-      Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   QApplication application(argc, argv);
   // No display name: desktops would add it to every title ("Verrin already running! — ...").
   QApplication::setApplicationName(QStringLiteral("verrin"));

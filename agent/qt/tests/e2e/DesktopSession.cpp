@@ -95,7 +95,7 @@ std::string Value(const Entries& entries, const std::string& key) {
   return found == entries.end() ? std::string() : Trim(found->second);
 }
 
-DesktopSession::DesktopSession(bool withNotificationArea) {
+DesktopSession::DesktopSession(bool withNotificationArea, int dotsPerInch) {
   std::string pattern = (fs::temp_directory_path() / "verrin-e2e-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
   root_ = pattern;
@@ -110,7 +110,7 @@ DesktopSession::DesktopSession(bool withNotificationArea) {
   // A sanitizer build reports leaks at exit; those of system libraries are not the agent's.
   setenv("LSAN_OPTIONS", "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0", 1);
   try {
-    StartDisplay();
+    StartDisplay(dotsPerInch);
     if (withNotificationArea) StartNotificationArea();
   } catch (...) {
     // No destructor runs for a constructor that throws: the helpers started so far end here.
@@ -142,15 +142,16 @@ void DesktopSession::Stop() {
   fs::remove_all(root_, ignored);
 }
 
-void DesktopSession::StartDisplay() {
+void DesktopSession::StartDisplay(int dotsPerInch) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
   fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
   std::string screen =
       std::to_string(DisplayWidth()) + "x" + std::to_string(DisplayHeight()) + "x24";
-  displayProcess_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-                           screen, "-dpi", "96", "-noreset", "-nolisten", "tcp"},
-                          "Xvfb.log");
+  displayProcess_ =
+      Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", screen, "-dpi",
+             std::to_string(dotsPerInch), "-noreset", "-nolisten", "tcp"},
+            "Xvfb.log");
   close(pipeEnds[1]);
   std::string number = ReadDisplayNumber(pipeEnds[0]);
   close(pipeEnds[0]);
@@ -159,6 +160,13 @@ void DesktopSession::StartDisplay() {
   // Every command the test runs (xdotool, xprop, the probe) works on this display.
   setenv("DISPLAY", display_.c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
+}
+
+void DesktopSession::StopDisplay() {
+  if (displayProcess_ <= 0) return;
+  kill(displayProcess_, SIGTERM);
+  waitpid(displayProcess_, nullptr, 0);
+  displayProcess_ = -1;
 }
 
 void DesktopSession::StartNotificationArea() {
@@ -286,6 +294,15 @@ std::optional<std::string> DesktopSession::TrayIconWindow() const {
     if (width > 0 && width <= 64 && height > 0 && height <= 64) return window;
   }
   return std::nullopt;
+}
+
+std::string DesktopSession::WindowText(const std::string& window,
+                                       const std::string& property) const {
+  std::string line = Run("xprop -id " + window + " " + property + " 2>/dev/null");
+  size_t first = line.find('"');
+  size_t last = line.rfind('"');
+  if (first == std::string::npos || last <= first) return {};
+  return line.substr(first + 1, last - first - 1);
 }
 
 void DesktopSession::Click(const std::string& window, int x, int y) const {

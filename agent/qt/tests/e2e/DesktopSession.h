@@ -21,9 +21,9 @@ using Entries = std::map<std::string, std::string>;
 
 class DesktopSession {
  public:
-  // Starts the display and, unless told not to, a notification area on it; throws when either
-  // cannot run.
-  explicit DesktopSession(bool withNotificationArea = true);
+  // Starts the display at the given dots per inch and, unless told not to, a notification area
+  // on it; throws when either cannot run.
+  explicit DesktopSession(bool withNotificationArea = true, int dotsPerInch = 96);
   ~DesktopSession();  // ends every process it started and removes the temporary machine
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
@@ -48,6 +48,11 @@ class DesktopSession {
 
   // ---- The display ----
 
+  // Starts a notification area on the display (one started later than the agent, as at login).
+  void StartNotificationArea();
+  // Ends the X server, as the end of a session does.
+  void StopDisplay();
+
   int DisplayWidth() const { return 1280; }
   int DisplayHeight() const { return 1024; }
   // Runs a command with the session's display; its standard output.
@@ -56,6 +61,8 @@ class DesktopSession {
   // icon. Empty when there is none (or none mapped, with onlyVisible).
   std::optional<std::string> WindowNamed(const std::string& name, bool onlyVisible) const;
   std::optional<std::string> TrayIconWindow() const;
+  // A text property of a window as xprop reads it ("_NET_WM_NAME"), without its quotes.
+  std::string WindowText(const std::string& window, const std::string& property) const;
   // Clicks the left button at a point of a window, in pixels from its top-left corner.
   void Click(const std::string& window, int x, int y) const;
   // Keeps a picture of a window ("root" for the screen) among the test's artefacts.
@@ -63,8 +70,7 @@ class DesktopSession {
 
  private:
   void Stop();  // ends every process started and removes the temporary machine
-  void StartDisplay();
-  void StartNotificationArea();
+  void StartDisplay(int dotsPerInch);
   pid_t Spawn(const std::vector<std::string>& arguments, const std::string& logName);
   std::vector<std::string> Environment() const;
 

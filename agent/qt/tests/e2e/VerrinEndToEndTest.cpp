@@ -230,6 +230,8 @@ TEST_P(VerrinSecondCopyTest, DecliningEndsItWithStatusUnchanged) {
       StartSeconds))
       << "no double-start box";
   session_.Picture(*box, "verrin-double-start");
+  // Desktops show _NET_WM_NAME: the title alone, no program name after it.
+  EXPECT_EQ(session_.WindowText(*box, "_NET_WM_NAME"), "Verrin already running!");
   if (GetParam() == "SIGTERM")
     kill(second, SIGTERM);
   else
@@ -257,6 +259,19 @@ TEST_F(VerrinTest, ExitButtonShutsDown) {
   ASSERT_TRUE(status.has_value()) << "verrin did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   EXPECT_EQ(Value(session_.Databank("STATUS"), "Verrin running"), "No");
+}
+
+// At login the notification area often starts after the agent: the icon is added once it
+// appears, and the window goes to the tray.
+TEST(VerrinWithoutTrayTest, TrayAppearingLaterTakesTheIcon) {
+  DesktopSession session(false);
+  session.StartVerrin();
+  ASSERT_TRUE(WaitUntil([&] { return session.WindowNamed("Verrin agent", true).has_value(); },
+                        StartSeconds));
+  session.StartNotificationArea();
+  EXPECT_TRUE(WaitUntil(
+      [&] { return session.TrayIconWindow() && !session.WindowNamed("Verrin agent", true); },
+      ReactSeconds));
 }
 
 // Without a notification area the icon cannot be added, and a hidden window could never be
@@ -291,10 +306,75 @@ TEST_P(VerrinSignalTest, SignalRunsTheNormalShutdown) {
   EXPECT_EQ(Value(session_.Databank("STATUS"), "Verrin running"), "No");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, VerrinSignalTest, testing::Values(SIGTERM, SIGINT),
+// SIGHUP: the terminal or the session that started the agent went away.
+INSTANTIATE_TEST_SUITE_P(Signals, VerrinSignalTest, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) {
-                           return std::string(info.param == SIGTERM ? "Terminate" : "Interrupt");
+                           return std::string(info.param == SIGTERM  ? "Terminate"
+                                              : info.param == SIGINT ? "Interrupt"
+                                                                     : "HangUp");
                          });
+
+// The session ends by taking the X server away first: the agent cannot run its shutdown on a
+// display that is gone, but it withdraws its registration, so the next login asks nothing.
+TEST_F(VerrinTest, EndOfTheDisplayUnregisters) {
+  pid_t agent = StartAndWaitForSnapshot();
+  session_.StopDisplay();
+  ASSERT_TRUE(session_.WaitForExit(agent, ShutdownSeconds).has_value()) << "verrin did not end";
+  EXPECT_EQ(Value(session_.Databank("STATUS"), "Verrin running"), "No");
+}
+
+// A power change while the double-start question is open must not reach the handlers: the
+// answer No leaves STATUS as it was (no "Pulse" seeded by the power handler).
+TEST_F(VerrinTest, PowerChangeDuringTheDoubleStartQuestionLeavesStatusUntouched) {
+  LayDischargingBattery(session_);
+  // A copy that ended without its shutdown (a forced restart) left "Verrin running" = "Yes".
+  pid_t first = StartAndWaitForSnapshot();
+  kill(first, SIGKILL);
+  ASSERT_TRUE(session_.WaitForExit(first, ShutdownSeconds).has_value());
+  pid_t second = session_.StartVerrin();
+  std::optional<std::string> box;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (box = session_.WindowNamed("Verrin already running!", true)).has_value(); },
+      StartSeconds));
+  std::string statusBefore = session_.DatabankBytes("STATUS");
+  std::ofstream(session_.PowerFolder() / "AC" / "online") << "1\n";
+  // The power folder is looked at every five seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+  session_.Run("xdotool windowfocus --sync " + *box + " key Escape");
+  ASSERT_TRUE(session_.WaitForExit(second, ShutdownSeconds).has_value());
+  EXPECT_EQ(session_.DatabankBytes("STATUS"), statusBefore);
+}
+
+// On an XEmbed tray the window comes back on the left button's release, not on its press.
+TEST_F(VerrinTest, TrayIconRestoresOnTheReleaseOfTheLeftButton) {
+  StartAndWaitForSnapshot();
+  ASSERT_TRUE(WaitUntil([&] { return InTray(); }, ReactSeconds));
+  std::string icon = session_.TrayIconWindow().value_or("");
+  session_.Run("xdotool mousemove --sync --window " + icon + " 8 8 mousedown 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(session_.WindowNamed("Verrin agent", true)) << "restored on the press";
+  session_.Run("xdotool mouseup 1");
+  EXPECT_TRUE(WaitUntil([&] { return session_.WindowNamed("Verrin agent", true).has_value(); },
+                        ReactSeconds));
+}
+
+// At 144 DPI a Qt pixel is not a device pixel; the figures still agree: 10 twips per pixel and
+// the whole 1280 x 1024 screen. Qt takes the density from the desktop's Xft.dpi resource, as
+// desktops set it.
+TEST(VerrinHighDensityTest, TwipsAgreeWithDevicePixels) {
+  DesktopSession session(true, 144);
+  session.Run("xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t144\n'");
+  session.StartVerrin();
+  ASSERT_TRUE(
+      WaitUntil([&] { return !Value(session.Databank("System information"), "Font1").empty(); },
+                StartSeconds));
+  Entries facts = session.Databank("System information");
+  EXPECT_EQ(Value(facts, "Horizontal twips per pixel"), "10");
+  EXPECT_EQ(Value(facts, "Vertical per pixel"), "10");
+  EXPECT_EQ(Value(facts, "Screen width"), "12800");
+  EXPECT_EQ(Value(facts, "Screen height"), "10240");
+  EXPECT_EQ(Value(facts, "Desktop width"), "12800");
+}
 
 }  // namespace
 }  // namespace e2e

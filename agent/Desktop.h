@@ -139,6 +139,9 @@ class DesktopEvents {
   virtual void DisplayChanged() = 0;
   // refusal comes back as -1 to refuse the suspension, 0 to allow it.
   virtual void SuspendRequested(int16_t& refusal) = 0;
+  // Whether SuspendRequested would refuse a suspension asked for now; writes nothing. For desktops
+  // whose system must be told before anyone asks (logind's block locks).
+  virtual bool SuspensionWouldBeRefused() = 0;
   virtual void Resumed() = 0;
   virtual void PowerStatusChanged() = 0;
   virtual void Suspending() = 0;

@@ -73,6 +73,7 @@ class Window final : public DesktopEvents {
   void DeviceModeChanged() override;
   void DisplayChanged() override;
   void SuspendRequested(int16_t& refusal) override;
+  bool SuspensionWouldBeRefused() override;
   void Resumed() override;
   void PowerStatusChanged() override;
   void Suspending() override;

@@ -22,6 +22,7 @@ SystemEventSources::SystemEventSources(Agent::DesktopEvents& events) : events_(&
   WatchClock();
   WatchPower();
   devices_ = std::make_unique<UdevMonitor>(events);
+  sleep_ = std::make_unique<LogindSleep>(events);
   QGuiApplication::instance()->installEventFilter(this);
 }
 
@@ -34,6 +35,7 @@ void SystemEventSources::Stop() {
   powerTimer_.stop();
   if (clockNotifier_) clockNotifier_->setEnabled(false);
   devices_->Stop();
+  sleep_->Stop();
 }
 
 // ---- Screens: display and work-area changes ----

@@ -6,7 +6,8 @@
 //  - power status changed: mains, battery flags or charge changed (the power-supply folder,
 //    looked at every few seconds);
 //  - device arrived and device removed: volumes and USB devices coming and going (UdevMonitor).
-// Configuration and sleep events have no source here.
+//  - suspend requested, suspending, resumed: logind's announcements (LogindSleep).
+// Configuration events have no source here.
 #pragma once
 
 #include <QObject>
@@ -15,6 +16,7 @@
 
 #include "agent/Desktop.h"
 #include "agent/qt/ClockSetWatch.h"
+#include "agent/qt/LogindSleep.h"
 #include "agent/qt/PowerSupply.h"
 #include "agent/qt/UdevMonitor.h"
 
@@ -51,6 +53,7 @@ class SystemEventSources : public QObject {
   QTimer powerTimer_;
   PowerFacts lastPower_;
   std::unique_ptr<UdevMonitor> devices_;
+  std::unique_ptr<LogindSleep> sleep_;
 };
 
 }  // namespace qtdesktop

@@ -89,6 +89,20 @@ TEST_F(DevicesAndPowerTest, ExitDuringTheWaitOfAnArrivalEndsTheWaitBeforeTheShut
   EXPECT_FALSE(FileExists(ConsoleInput));
 }
 
+// The desktop may ask ahead whether a suspension would be refused: only a pulse that reads as 1.
+// Asking writes nothing, not even the default pulse.
+TEST_F(DevicesAndPowerTest, SuspensionWouldBeRefusedOnlyAtAPulseOfOne) {
+  const std::pair<const char*, bool> cases[] = {{"1", true},     {" 1.4", true}, {"1.5", false},
+                                                {"1000", false}, {"", false},    {"x", false}};
+  for (const auto& [pulse, refused] : cases) {
+    SCOPED_TRACE(pulse);
+    Data::Set(Status, "Pulse", pulse);
+    const std::string statusBefore = host.ReadFileBytes(Status);
+    EXPECT_EQ(desktop.Logic().SuspensionWouldBeRefused(), refused);
+    EXPECT_EQ(host.ReadFileBytes(Status), statusBefore);
+  }
+}
+
 TEST_F(DevicesAndPowerTest, ArrivalStartsAConsoleThatIsNotRunningFirst) {
   Data::Set(Status, "KeloC running", "No");
   WriteLines(AutoStart, {"&H10 arrived=MyApp:open E:"});

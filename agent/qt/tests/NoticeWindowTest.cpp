@@ -29,6 +29,7 @@ class NoEvents final : public Agent::DesktopEvents {
   void DeviceModeChanged() override {}
   void DisplayChanged() override {}
   void SuspendRequested(int16_t&) override {}
+  bool SuspensionWouldBeRefused() override { return false; }
   void Resumed() override {}
   void PowerStatusChanged() override {}
   void Suspending() override {}

@@ -129,7 +129,7 @@ void DesktopSession::Stop() {
     waitpid(agent, nullptr, 0);
   }
   agents_.clear();
-  for (pid_t helper : {trayProcess_, displayProcess_}) {
+  for (pid_t helper : {logindProcess_, busProcess_, trayProcess_, displayProcess_}) {
     if (helper <= 0) continue;
     kill(helper, SIGTERM);
     if (!WaitForExit(helper, 5)) {
@@ -137,7 +137,7 @@ void DesktopSession::Stop() {
       waitpid(helper, nullptr, 0);
     }
   }
-  trayProcess_ = displayProcess_ = -1;
+  logindProcess_ = busProcess_ = trayProcess_ = displayProcess_ = -1;
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
@@ -167,6 +167,31 @@ void DesktopSession::StopDisplay() {
   kill(displayProcess_, SIGTERM);
   waitpid(displayProcess_, nullptr, 0);
   displayProcess_ = -1;
+}
+
+void DesktopSession::StartLogind() {
+  busProcess_ = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                       "--address=unix:path=" + (root_ / "system_bus").string()},
+                      "dbus-daemon.log");
+  if (!WaitUntil([&] { return fs::exists(root_ / "system_bus"); }, 20))
+    throw std::runtime_error("the private bus did not start");
+  logindProcess_ = Spawn({FAKE_LOGIND}, "logind.log");
+  if (!WaitUntil([&] { return ReadWhole(root_ / "logind.log").find("ready") != std::string::npos; },
+                 20))
+    throw std::runtime_error("the stand-in for logind did not start");
+}
+
+void DesktopSession::PrepareForSleep(bool sleeping) const {
+  Run("dbus-send --bus=unix:path=" + (root_ / "system_bus").string() +
+      " --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 "
+      "org.kelo.FakeLogind.Test.PrepareForSleep boolean:" +
+      (sleeping ? "true" : "false") + " >/dev/null 2>&1");
+}
+
+std::vector<std::string> DesktopSession::LogindReports() const {
+  std::vector<std::string> reports = Lines(ReadWhole(root_ / "logind.log"));
+  std::erase(reports, "ready");
+  return reports;
 }
 
 void DesktopSession::StartNotificationArea() {
@@ -199,6 +224,8 @@ std::vector<std::string> DesktopSession::Environment() const {
   variables["TEMP"] = temporaryFolder_.string();
   variables["TMP"] = temporaryFolder_.string();
   variables["KELO_POWER_SUPPLY_ROOT"] = powerFolder_.string();
+  // Never the machine's own system bus: the session's private one, or none.
+  variables["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + (root_ / "system_bus").string();
   std::vector<std::string> list;
   for (const auto& [name, value] : variables) list.push_back(name + "=" + value);
   return list;
@@ -251,11 +278,14 @@ fs::path DesktopSession::HostPath(const std::string& windowsPath) const {
   return {};
 }
 
+fs::path DesktopSession::DatabankPath(const std::string& indexKey) const {
+  std::string path = Value(ParseDatabank(ReadWhole(driveC_ / "FileLoc")), indexKey);
+  return path.empty() ? fs::path() : HostPath(path);
+}
+
 std::string DesktopSession::DatabankBytes(const std::string& indexKey) const {
-  Entries index = ParseDatabank(ReadWhole(driveC_ / "FileLoc"));
-  std::string path = Value(index, indexKey);
-  if (path.empty()) return {};
-  return ReadWhole(HostPath(path));
+  fs::path path = DatabankPath(indexKey);
+  return path.empty() ? std::string() : ReadWhole(path);
 }
 
 Entries DesktopSession::Databank(const std::string& indexKey) const {

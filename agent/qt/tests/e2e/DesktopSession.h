@@ -45,6 +45,7 @@ class DesktopSession {
   // the index or the databank is not there yet.
   Entries Databank(const std::string& indexKey) const;
   std::string DatabankBytes(const std::string& indexKey) const;
+  std::filesystem::path DatabankPath(const std::string& indexKey) const;
 
   // ---- The display ----
 
@@ -52,6 +53,16 @@ class DesktopSession {
   void StartNotificationArea();
   // Ends the X server, as the end of a session does.
   void StopDisplay();
+
+  // ---- The system bus ----
+
+  // Starts a private bus that the agent takes for the system bus, with a stand-in for logind on
+  // it; throws when either cannot run. Without it the agent finds no system bus at all.
+  void StartLogind();
+  // Makes the stand-in announce a suspension (true) or the resume (false).
+  void PrepareForSleep(bool sleeping) const;
+  // What the stand-in reported: "inhibit sleep delay", "release delay", ...
+  std::vector<std::string> LogindReports() const;
 
   int DisplayWidth() const { return 1280; }
   int DisplayHeight() const { return 1024; }
@@ -78,6 +89,8 @@ class DesktopSession {
   std::string display_;
   pid_t displayProcess_ = -1;
   pid_t trayProcess_ = -1;
+  pid_t busProcess_ = -1;
+  pid_t logindProcess_ = -1;
   std::vector<pid_t> agents_;
 };
 

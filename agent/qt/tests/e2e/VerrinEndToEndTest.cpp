@@ -345,6 +345,45 @@ TEST_F(VerrinTest, PowerChangeDuringTheDoubleStartQuestionLeavesStatusUntouched)
   EXPECT_EQ(session_.DatabankBytes("STATUS"), statusBefore);
 }
 
+// Suspend and resume as logind announces them: the agent holds a delay lock, records the
+// suspension and sets the pulse override before letting go of it, and on the resume restores the
+// pulse and takes a new lock. A pulse of 1 (refuse) puts a block lock in place beforehand.
+TEST_F(VerrinTest, LogindSuspensionAndResume) {
+  session_.StartLogind();
+  StartAndWaitForSnapshot();
+  auto reported = [&](const std::vector<std::string>& expected) {
+    return WaitUntil([&] { return session_.LogindReports() == expected; }, ReactSeconds);
+  };
+  EXPECT_TRUE(reported({"inhibit sleep delay"}))
+      << testing::PrintToString(session_.LogindReports());
+  std::string pulse = Value(session_.Databank("STATUS"), "Pulse");
+
+  session_.PrepareForSleep(true);
+  EXPECT_TRUE(reported({"inhibit sleep delay", "release delay"}));
+  Entries facts = session_.Databank("System information");
+  EXPECT_EQ(Value(facts, "System power mode"), "Suspended");
+  EXPECT_FALSE(Value(facts, "System about to suspend TDS").empty());
+  EXPECT_EQ(Value(session_.Databank("STATUS"), "Kelo Pulse"), "5000");
+  EXPECT_EQ(Value(session_.Databank("Verrin settings"), "Pre-suspend pulse"),
+            pulse.empty() ? "1000" : pulse);
+
+  session_.PrepareForSleep(false);
+  EXPECT_TRUE(reported({"inhibit sleep delay", "release delay", "inhibit sleep delay"}));
+  EXPECT_EQ(SysInfo("System power mode"), "Normal");
+  EXPECT_EQ(Value(session_.Databank("STATUS"), "Kelo Pulse"),
+            Value(session_.Databank("Verrin settings"), "Pre-suspend pulse"));
+
+  // A pulse of 1 asks that the machine stay awake; it is looked at every five seconds.
+  std::filesystem::path status = session_.DatabankPath("STATUS");
+  std::string bytes = session_.DatabankBytes("STATUS");
+  size_t pulseLine = bytes.find("Pulse=");
+  ASSERT_NE(pulseLine, std::string::npos) << bytes;
+  bytes.replace(pulseLine, bytes.find("\r\n", pulseLine) - pulseLine, "Pulse=1");
+  std::ofstream(status, std::ios::binary) << bytes;
+  EXPECT_TRUE(reported(
+      {"inhibit sleep delay", "release delay", "inhibit sleep delay", "inhibit sleep block"}));
+}
+
 // On an XEmbed tray the window comes back on the left button's release, not on its press.
 TEST_F(VerrinTest, TrayIconRestoresOnTheReleaseOfTheLeftButton) {
   StartAndWaitForSnapshot();

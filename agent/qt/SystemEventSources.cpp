@@ -10,18 +10,13 @@ namespace {
 
 constexpr int PowerLookMilliseconds = 5000;
 
-bool SamePowerStatus(const PowerFacts& first, const PowerFacts& second) {
-  return first.acStatus == second.acStatus && first.batteryFlags == second.batteryFlags &&
-         first.batteryPercent == second.batteryPercent;
-}
-
 }  // namespace
 
 SystemEventSources::SystemEventSources(Agent::DesktopEvents& events) : events_(&events) {
   WatchScreens();
   WatchClock();
+  devices_ = std::make_unique<UdevMonitor>(events, [this] { LookAtPower(); });
   WatchPower();
-  devices_ = std::make_unique<UdevMonitor>(events);
   sleep_ = std::make_unique<LogindSleep>(events);
   QGuiApplication::instance()->installEventFilter(this);
 }
@@ -49,10 +44,21 @@ void SystemEventSources::WatchScreens() {
   connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
     if (events_) events_->DisplayChanged();
   });
+  connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] {
+    if (events_) events_->DisplayChanged();
+  });
 }
 
 void SystemEventSources::WatchScreen(QScreen* screen) {
+  // A display change is any change of size, density or refresh rate.
+  for (auto signal : {&QScreen::logicalDotsPerInchChanged, &QScreen::physicalDotsPerInchChanged})
+    connect(screen, signal, this, [this] {
+      if (events_) events_->DisplayChanged();
+    });
   connect(screen, &QScreen::geometryChanged, this, [this] {
+    if (events_) events_->DisplayChanged();
+  });
+  connect(screen, &QScreen::refreshRateChanged, this, [this] {
     if (events_) events_->DisplayChanged();
   });
   connect(screen, &QScreen::availableGeometryChanged, this, [this] {
@@ -81,15 +87,19 @@ void SystemEventSources::WatchClock() {
 
 // ---- Power ----
 
+// The kernel reports changes of its power supplies as device events; where none can be heard,
+// or the facts come from another folder (KELO_POWER_SUPPLY_ROOT), the folder is looked at every
+// five seconds instead.
 void SystemEventSources::WatchPower() {
   lastPower_ = ReadPowerSupply(PowerSupplyRoot());
+  if (devices_->Listening() && PowerSupplyRoot() == KernelPowerSupplyRoot) return;
   connect(&powerTimer_, &QTimer::timeout, this, [this] { LookAtPower(); });
   powerTimer_.start(PowerLookMilliseconds);
 }
 
 void SystemEventSources::LookAtPower() {
   PowerFacts now = ReadPowerSupply(PowerSupplyRoot());
-  if (SamePowerStatus(now, lastPower_)) return;
+  if (!PowerStatusChanged(lastPower_, now)) return;
   lastPower_ = now;
   if (events_) events_->PowerStatusChanged();
 }

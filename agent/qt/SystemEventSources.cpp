@@ -17,7 +17,7 @@ SystemEventSources::SystemEventSources(Agent::DesktopEvents& events) : events_(&
   WatchClock();
   devices_ = std::make_unique<UdevMonitor>(events, [this] { LookAtPower(); });
   WatchPower();
-  sleep_ = std::make_unique<LogindSleep>(events);
+  sleep_ = std::make_unique<LogindEvents>(events);
   QGuiApplication::instance()->installEventFilter(this);
 }
 

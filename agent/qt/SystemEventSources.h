@@ -6,7 +6,7 @@
 //  - power status changed: mains, battery flags or charge changed (the power-supply folder,
 //    looked at every few seconds);
 //  - device arrived and device removed: volumes and USB devices coming and going (UdevMonitor).
-//  - suspend requested, suspending, resumed: logind's announcements (LogindSleep).
+//  - suspend requested, suspending, resumed: logind's announcements (LogindEvents).
 // Configuration events have no source here.
 #pragma once
 
@@ -16,7 +16,7 @@
 
 #include "agent/Desktop.h"
 #include "agent/qt/ClockSetWatch.h"
-#include "agent/qt/LogindSleep.h"
+#include "agent/qt/LogindEvents.h"
 #include "agent/qt/PowerSupply.h"
 #include "agent/qt/UdevMonitor.h"
 
@@ -53,7 +53,7 @@ class SystemEventSources : public QObject {
   QTimer powerTimer_;
   PowerFacts lastPower_;
   std::unique_ptr<UdevMonitor> devices_;
-  std::unique_ptr<LogindSleep> sleep_;
+  std::unique_ptr<LogindEvents> sleep_;
 };
 
 }  // namespace qtdesktop

@@ -181,11 +181,19 @@ void DesktopSession::StartLogind() {
     throw std::runtime_error("the stand-in for logind did not start");
 }
 
-void DesktopSession::PrepareForSleep(bool sleeping) const {
+void DesktopSession::CallLogind(const std::string& method, bool argument) const {
   Run("dbus-send --bus=unix:path=" + (root_ / "system_bus").string() +
       " --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 "
-      "org.kelo.FakeLogind.Test.PrepareForSleep boolean:" +
-      (sleeping ? "true" : "false") + " >/dev/null 2>&1");
+      "org.kelo.FakeLogind.Test." +
+      method + " boolean:" + (argument ? "true" : "false") + " >/dev/null 2>&1");
+}
+
+void DesktopSession::PrepareForSleep(bool sleeping) const {
+  CallLogind("PrepareForSleep", sleeping);
+}
+
+void DesktopSession::SetDocked(bool docked) const {
+  CallLogind("SetDocked", docked);
 }
 
 std::vector<std::string> DesktopSession::LogindReports() const {

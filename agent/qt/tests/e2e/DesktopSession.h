@@ -61,6 +61,8 @@ class DesktopSession {
   void StartLogind();
   // Makes the stand-in announce a suspension (true) or the resume (false).
   void PrepareForSleep(bool sleeping) const;
+  // Makes the stand-in announce a dock (true) or an undock (false).
+  void SetDocked(bool docked) const;
   // What the stand-in reported: "inhibit sleep delay", "release delay", ...
   std::vector<std::string> LogindReports() const;
 
@@ -82,6 +84,7 @@ class DesktopSession {
  private:
   void Stop();  // ends every process started and removes the temporary machine
   void StartDisplay(int dotsPerInch);
+  void CallLogind(const std::string& method, bool argument) const;
   pid_t Spawn(const std::vector<std::string>& arguments, const std::string& logName);
   std::vector<std::string> Environment() const;
 

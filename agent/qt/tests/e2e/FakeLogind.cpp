@@ -3,7 +3,8 @@
 // It answers Manager.Inhibit with one end of a pipe and writes to standard output
 // "inhibit WHAT MODE" when a lock is taken and "release MODE" when its holder closes it. The test
 // makes it announce a suspension by calling its method Test.PrepareForSleep(b), which emits
-// Manager.PrepareForSleep(b) as logind does.
+// Manager.PrepareForSleep(b) as logind does, and changes its Docked property with
+// Test.SetDocked(b), which announces the change with Properties.PropertiesChanged.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -21,6 +23,7 @@ namespace {
 const QString Path = QStringLiteral("/org/freedesktop/login1");
 const QString Manager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString Test = QStringLiteral("org.kelo.FakeLogind.Test");
+const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 void Say(const QString& line) {
   std::printf("%s\n", qPrintable(line));
@@ -42,10 +45,24 @@ class Logind : public QDBusVirtualObject {
       connection.send(message.createReply());
       return true;
     }
+    if (message.interface() == Test && message.member() == QLatin1String("SetDocked")) {
+      docked_ = message.arguments().value(0).toBool();
+      QDBusMessage signal = QDBusMessage::createSignal(Path, Properties, "PropertiesChanged");
+      signal << Manager << QVariantMap{{QStringLiteral("Docked"), docked_}} << QStringList();
+      connection.send(signal);
+      connection.send(message.createReply());
+      return true;
+    }
+    if (message.interface() == Properties && message.member() == QLatin1String("Get")) {
+      connection.send(message.createReply(QVariant::fromValue(QDBusVariant(docked_))));
+      return true;
+    }
     return false;
   }
 
  private:
+  bool docked_ = false;
+
   // The holder gets the writing end; the end of file on the reading end is its release.
   bool Inhibit(const QDBusMessage& message, const QDBusConnection& connection) {
     QList<QVariant> arguments = message.arguments();

@@ -384,6 +384,26 @@ TEST_F(VerrinTest, LogindSuspensionAndResume) {
       {"inhibit sleep delay", "release delay", "inhibit sleep delay", "inhibit sleep block"}));
 }
 
+// Docking and undocking, as logind's Docked property announces them, are configuration changes:
+// each moves the last stamp to the settings and stamps anew.
+TEST_F(VerrinTest, LogindDockAndUndockAreConfigurationChanges) {
+  session_.StartLogind();
+  StartAndWaitForSnapshot();
+  session_.SetDocked(true);
+  EXPECT_TRUE(
+      WaitUntil([&] { return !SysInfo("SysConfig last changed TDS").empty(); }, ReactSeconds));
+  std::string docked = SysInfo("SysConfig last changed TDS");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // stamps count whole seconds
+  session_.SetDocked(false);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return Value(session_.Databank("Verrin settings"), "OLD SysConfig last changed TDS") ==
+               docked;
+      },
+      ReactSeconds));
+  EXPECT_NE(SysInfo("SysConfig last changed TDS"), docked);
+}
+
 // On an XEmbed tray the window comes back on the left button's release, not on its press.
 TEST_F(VerrinTest, TrayIconRestoresOnTheReleaseOfTheLeftButton) {
   StartAndWaitForSnapshot();

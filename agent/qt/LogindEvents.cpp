@@ -1,9 +1,10 @@
-#include "agent/qt/LogindSleep.h"
+#include "agent/qt/LogindEvents.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <cstdio>
 
 namespace qtdesktop {
@@ -26,7 +27,7 @@ bool LogindPresent(const QDBusConnection& bus) {
 
 }  // namespace
 
-LogindSleep::LogindSleep(Agent::DesktopEvents& events) : events_(&events) {
+LogindEvents::LogindEvents(Agent::DesktopEvents& events) : events_(&events) {
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!LogindPresent(bus)) {
     std::fprintf(stderr,
@@ -35,13 +36,17 @@ LogindSleep::LogindSleep(Agent::DesktopEvents& events) : events_(&events) {
   }
   bus.connect(LogindService, LogindPath, LogindManager, QStringLiteral("PrepareForSleep"), this,
               SLOT(PrepareForSleep(bool)));
+  bus.connect(LogindService, LogindPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+              QStringLiteral("PropertiesChanged"), this,
+              SLOT(PropertiesChanged(QString, QVariantMap, QStringList)));
+  docked_ = ReadDocked();
   delayLock_ = Inhibit("delay");
   connect(&refusalLook_, &QTimer::timeout, this, [this] { LookAtRefusal(); });
   refusalLook_.start(RefusalLookMilliseconds);
   LookAtRefusal();
 }
 
-void LogindSleep::Stop() {
+void LogindEvents::Stop() {
   events_ = nullptr;
   refusalLook_.stop();
   delayLock_ = QDBusUnixFileDescriptor();
@@ -49,7 +54,7 @@ void LogindSleep::Stop() {
 }
 
 // A lock lasts while its descriptor is open; an empty descriptor when logind gave none.
-QDBusUnixFileDescriptor LogindSleep::Inhibit(const char* mode) {
+QDBusUnixFileDescriptor LogindEvents::Inhibit(const char* mode) {
   QDBusMessage call =
       QDBusMessage::createMethodCall(LogindService, LogindPath, LogindManager, "Inhibit");
   call << QStringLiteral("sleep") << QStringLiteral("Verrin")
@@ -59,14 +64,33 @@ QDBusUnixFileDescriptor LogindSleep::Inhibit(const char* mode) {
   return reply.isValid() ? reply.value() : QDBusUnixFileDescriptor();
 }
 
-void LogindSleep::LookAtRefusal() {
+void LogindEvents::LookAtRefusal() {
   if (!events_) return;
   const bool refuse = events_->SuspensionWouldBeRefused();
   if (refuse && !blockLock_.isValid()) blockLock_ = Inhibit("block");
   if (!refuse) blockLock_ = QDBusUnixFileDescriptor();
 }
 
-void LogindSleep::PrepareForSleep(bool sleeping) {
+bool LogindEvents::ReadDocked() const {
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      LogindService, LogindPath, QStringLiteral("org.freedesktop.DBus.Properties"), "Get");
+  call << LogindManager << QStringLiteral("Docked");
+  QDBusReply<QDBusVariant> reply = QDBusConnection::systemBus().call(call);
+  return reply.isValid() && reply.value().variant().toBool();
+}
+
+void LogindEvents::PropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                     const QStringList& invalidated) {
+  if (!events_ || interface != LogindManager) return;
+  const QString docked = QStringLiteral("Docked");
+  if (!changed.contains(docked) && !invalidated.contains(docked)) return;
+  const bool now = changed.contains(docked) ? changed.value(docked).toBool() : ReadDocked();
+  if (now == docked_) return;
+  docked_ = now;
+  events_->ConfigurationChanged(now ? 0 : 1, now ? 1 : 0);
+}
+
+void LogindEvents::PrepareForSleep(bool sleeping) {
   if (!events_) return;
   if (sleeping) {
     // The suspension is decided; a refusal now cannot stop it, so suspending follows either way.

@@ -1,4 +1,9 @@
-// Suspend and resume from systemd-logind on the system bus. logind announces a suspension with
+// Suspend, resume, dock and undock from systemd-logind on the system bus.
+//
+// Docking: logind's Docked property; a change it announces is a configuration change (old and new
+// configuration numbers 0 undocked, 1 docked). Cancelled configuration changes never come.
+//
+// Sleep: logind announces a suspension with
 // PrepareForSleep(true) once it has been decided, and waits for the programs that hold a delay
 // lock; it asks no one whether the machine may sleep. So:
 //  - the agent holds a delay lock; at PrepareForSleep(true) it runs suspend requested and then
@@ -13,31 +18,36 @@
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QTimer>
+#include <QVariantMap>
 
 #include "agent/Desktop.h"
 
 namespace qtdesktop {
 
-class LogindSleep : public QObject {
+class LogindEvents : public QObject {
   Q_OBJECT
 
  public:
-  explicit LogindSleep(Agent::DesktopEvents& events);
+  explicit LogindEvents(Agent::DesktopEvents& events);
 
   // Delivers nothing more and lets go of every lock.
   void Stop();
 
  private slots:
   void PrepareForSleep(bool sleeping);
+  void PropertiesChanged(const QString& interface, const QVariantMap& changed,
+                         const QStringList& invalidated);
 
  private:
   QDBusUnixFileDescriptor Inhibit(const char* mode);
   void LookAtRefusal();
+  bool ReadDocked() const;
 
   Agent::DesktopEvents* events_;  // none once stopped
   QDBusUnixFileDescriptor delayLock_;
   QDBusUnixFileDescriptor blockLock_;
   QTimer refusalLook_;
+  bool docked_ = false;
 };
 
 }  // namespace qtdesktop

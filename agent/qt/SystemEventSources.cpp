@@ -18,6 +18,7 @@ SystemEventSources::SystemEventSources(Agent::DesktopEvents& events) : events_(&
   devices_ = std::make_unique<UdevMonitor>(events, [this] { LookAtPower(); });
   WatchPower();
   sleep_ = std::make_unique<LogindEvents>(events);
+  settings_ = std::make_unique<DesktopSettings>(events);
   QGuiApplication::instance()->installEventFilter(this);
 }
 
@@ -31,6 +32,7 @@ void SystemEventSources::Stop() {
   if (clockNotifier_) clockNotifier_->setEnabled(false);
   devices_->Stop();
   sleep_->Stop();
+  settings_->Stop();
 }
 
 // ---- Screens: display and work-area changes ----

@@ -2,7 +2,9 @@
 //  - display changed: a screen added or removed, or its geometry changed;
 //  - setting changed: the work area changed (setting number 47, the work-area setting);
 //  - system colours changed: the desktop's palette or theme changed;
-//  - time changed: the system clock was set (a timer that the kernel cancels when it is);
+//  - time changed: the system clock was set (a timer that the kernel cancels when it is), or
+//    the time zone changed (DesktopSettings);
+//  - setting changed and system colours changed from the desktop's settings (DesktopSettings);
 //  - power status changed: mains, battery flags or charge changed (the power-supply folder,
 //    looked at every few seconds);
 //  - device arrived and device removed: volumes and USB devices coming and going (UdevMonitor).
@@ -16,6 +18,7 @@
 
 #include "agent/Desktop.h"
 #include "agent/qt/ClockSetWatch.h"
+#include "agent/qt/DesktopSettings.h"
 #include "agent/qt/LogindEvents.h"
 #include "agent/qt/PowerSupply.h"
 #include "agent/qt/UdevMonitor.h"
@@ -54,6 +57,7 @@ class SystemEventSources : public QObject {
   PowerFacts lastPower_;
   std::unique_ptr<UdevMonitor> devices_;
   std::unique_ptr<LogindEvents> sleep_;
+  std::unique_ptr<DesktopSettings> settings_;
 };
 
 }  // namespace qtdesktop

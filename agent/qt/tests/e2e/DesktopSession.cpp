@@ -107,6 +107,7 @@ DesktopSession::DesktopSession(bool withNotificationArea, int dotsPerInch) {
        {driveC_, temporaryFolder_, programFolder_, powerFolder_, root_ / "runtime"})
     fs::create_directories(folder);
   fs::permissions(root_ / "runtime", fs::perms::owner_all);
+  fs::create_symlink("/usr/share/zoneinfo/UTC", TimeZoneFile());
   // A sanitizer build reports leaks at exit; those of system libraries are not the agent's.
   setenv("LSAN_OPTIONS", "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0", 1);
   try {
@@ -129,7 +130,8 @@ void DesktopSession::Stop() {
     waitpid(agent, nullptr, 0);
   }
   agents_.clear();
-  for (pid_t helper : {logindProcess_, busProcess_, trayProcess_, displayProcess_}) {
+  for (pid_t helper : {portalProcess_, sessionBusProcess_, logindProcess_, busProcess_,
+                       trayProcess_, displayProcess_}) {
     if (helper <= 0) continue;
     kill(helper, SIGTERM);
     if (!WaitForExit(helper, 5)) {
@@ -137,7 +139,8 @@ void DesktopSession::Stop() {
       waitpid(helper, nullptr, 0);
     }
   }
-  logindProcess_ = busProcess_ = trayProcess_ = displayProcess_ = -1;
+  portalProcess_ = sessionBusProcess_ = logindProcess_ = busProcess_ = -1;
+  trayProcess_ = displayProcess_ = -1;
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
@@ -169,16 +172,38 @@ void DesktopSession::StopDisplay() {
   displayProcess_ = -1;
 }
 
-void DesktopSession::StartLogind() {
-  busProcess_ = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                       "--address=unix:path=" + (root_ / "system_bus").string()},
-                      "dbus-daemon.log");
-  if (!WaitUntil([&] { return fs::exists(root_ / "system_bus"); }, 20))
+pid_t DesktopSession::StartBus(const std::string& socket) {
+  pid_t bus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                     "--address=unix:path=" + (root_ / socket).string()},
+                    socket + ".log");
+  if (!WaitUntil([&] { return fs::exists(root_ / socket); }, 20))
     throw std::runtime_error("the private bus did not start");
-  logindProcess_ = Spawn({FAKE_LOGIND}, "logind.log");
-  if (!WaitUntil([&] { return ReadWhole(root_ / "logind.log").find("ready") != std::string::npos; },
-                 20))
-    throw std::runtime_error("the stand-in for logind did not start");
+  return bus;
+}
+
+pid_t DesktopSession::StartStandIn(const std::vector<std::string>& arguments,
+                                   const std::string& logName) {
+  pid_t standIn = Spawn(arguments, logName);
+  if (!WaitUntil([&] { return ReadWhole(root_ / logName).find("ready") != std::string::npos; }, 20))
+    throw std::runtime_error("the stand-in " + logName + " did not start");
+  return standIn;
+}
+
+void DesktopSession::StartLogind() {
+  busProcess_ = StartBus("system_bus");
+  logindProcess_ = StartStandIn({FAKE_LOGIND}, "logind.log");
+}
+
+void DesktopSession::StartPortal() {
+  sessionBusProcess_ = StartBus("session_bus");
+  portalProcess_ = StartStandIn({FAKE_LOGIND, "portal"}, "portal.log");
+}
+
+void DesktopSession::PortalSettingChanged(const std::string& space, const std::string& key) const {
+  Run("dbus-send --bus=unix:path=" + (root_ / "session_bus").string() +
+      " --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop "
+      "org.kelo.FakeLogind.Test.SettingChanged string:" +
+      space + " string:" + key + " >/dev/null 2>&1");
 }
 
 void DesktopSession::CallLogind(const std::string& method, bool argument) const {
@@ -234,6 +259,8 @@ std::vector<std::string> DesktopSession::Environment() const {
   variables["KELO_POWER_SUPPLY_ROOT"] = powerFolder_.string();
   // Never the machine's own system bus: the session's private one, or none.
   variables["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + (root_ / "system_bus").string();
+  variables["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (root_ / "session_bus").string();
+  variables["KELO_LOCALTIME"] = TimeZoneFile().string();
   std::vector<std::string> list;
   for (const auto& [name, value] : variables) list.push_back(name + "=" + value);
   return list;

@@ -66,6 +66,19 @@ class DesktopSession {
   // What the stand-in reported: "inhibit sleep delay", "release delay", ...
   std::vector<std::string> LogindReports() const;
 
+  // ---- The session bus ----
+
+  // Starts a private session bus with a stand-in for the desktop portal on it; throws when
+  // either cannot run. Without it the agent finds no session bus.
+  void StartPortal();
+  // Makes the stand-in announce the change of a setting.
+  void PortalSettingChanged(const std::string& space, const std::string& key) const;
+
+  // ---- The time zone ----
+
+  // The file the agent takes for /etc/localtime; a link to UTC at the start.
+  std::filesystem::path TimeZoneFile() const { return root_ / "localtime"; }
+
   int DisplayWidth() const { return 1280; }
   int DisplayHeight() const { return 1024; }
   // Runs a command with the session's display; its standard output.
@@ -85,6 +98,9 @@ class DesktopSession {
   void Stop();  // ends every process started and removes the temporary machine
   void StartDisplay(int dotsPerInch);
   void CallLogind(const std::string& method, bool argument) const;
+  // Starts a private bus at the socket; the service's log says "ready" once it owns its name.
+  pid_t StartBus(const std::string& socket);
+  pid_t StartStandIn(const std::vector<std::string>& arguments, const std::string& logName);
   pid_t Spawn(const std::vector<std::string>& arguments, const std::string& logName);
   std::vector<std::string> Environment() const;
 
@@ -94,6 +110,8 @@ class DesktopSession {
   pid_t trayProcess_ = -1;
   pid_t busProcess_ = -1;
   pid_t logindProcess_ = -1;
+  pid_t sessionBusProcess_ = -1;
+  pid_t portalProcess_ = -1;
   std::vector<pid_t> agents_;
 };
 

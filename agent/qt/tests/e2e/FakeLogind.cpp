@@ -1,5 +1,8 @@
-// Stands in for systemd-logind on a private bus for the end-to-end tests:
+// Stands in for systemd-logind and the desktop portal on private buses for the end-to-end tests:
 //   FakeLogind          owns org.freedesktop.login1 on the system bus (DBUS_SYSTEM_BUS_ADDRESS)
+//   FakeLogind portal   owns org.freedesktop.portal.Desktop on the session bus; its method
+//                       Test.SettingChanged(s, s) emits Settings.SettingChanged(s, s, v) as the
+//                       portal does when a setting of the desktop changes
 // It answers Manager.Inhibit with one end of a pipe and writes to standard output
 // "inhibit WHAT MODE" when a lock is taken and "release MODE" when its holder closes it. The test
 // makes it announce a suspension by calling its method Test.PrepareForSleep(b), which emits
@@ -84,10 +87,41 @@ class Logind : public QDBusVirtualObject {
   }
 };
 
+class Portal : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return {}; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() != Test || message.member() != QLatin1String("SettingChanged"))
+      return false;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+    signal << message.arguments().value(0) << message.arguments().value(1)
+           << QVariant::fromValue(QDBusVariant(QStringLiteral("changed")));
+    connection.send(signal);
+    connection.send(message.createReply());
+    return true;
+  }
+};
+
+int RunPortal() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  Portal portal;
+  if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal) ||
+      !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
+    std::fprintf(stderr, "FakeLogind: cannot take the portal's name on the bus\n");
+    return 1;
+  }
+  Say(QStringLiteral("ready"));
+  return QCoreApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  if (argc == 2 && QLatin1String(argv[1]) == QLatin1String("portal")) return RunPortal();
   QDBusConnection bus = QDBusConnection::systemBus();
   Logind logind;
   if (!bus.registerVirtualObject(Path, &logind) ||

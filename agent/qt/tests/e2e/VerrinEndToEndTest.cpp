@@ -404,6 +404,29 @@ TEST_F(VerrinTest, LogindDockAndUndockAreConfigurationChanges) {
   EXPECT_NE(SysInfo("SysConfig last changed TDS"), docked);
 }
 
+// The desktop portal's setting changes: the colour scheme changes the system colours, a font
+// is the setting change Windows numbers &H2A (which takes a snapshot).
+TEST_F(VerrinTest, PortalSettingsAreColourAndSettingChanges) {
+  session_.StartPortal();
+  StartAndWaitForSnapshot();
+  session_.PortalSettingChanged("org.freedesktop.appearance", "color-scheme");
+  EXPECT_TRUE(
+      WaitUntil([&] { return !SysInfo("SysColors last changed TDS").empty(); }, ReactSeconds));
+  session_.PortalSettingChanged("org.gnome.desktop.interface", "font-name");
+  EXPECT_TRUE(WaitUntil([&] { return !SysInfo("SysSetting &H2A last changed TDS").empty(); },
+                        ReactSeconds));
+}
+
+// A new time zone (the link /etc/localtime replaced, as timedatectl does) is a time change.
+TEST_F(VerrinTest, TimeZoneChangeIsATimeChange) {
+  StartAndWaitForSnapshot();
+  std::filesystem::path replacement = session_.TimeZoneFile().string() + ".new";
+  std::filesystem::create_symlink("/usr/share/zoneinfo/Europe/Paris", replacement);
+  std::filesystem::rename(replacement, session_.TimeZoneFile());
+  EXPECT_TRUE(
+      WaitUntil([&] { return !SysInfo("SysTime last changed TDS").empty(); }, ReactSeconds));
+}
+
 // On an XEmbed tray the window comes back on the left button's release, not on its press.
 TEST_F(VerrinTest, TrayIconRestoresOnTheReleaseOfTheLeftButton) {
   StartAndWaitForSnapshot();

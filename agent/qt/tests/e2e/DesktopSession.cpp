@@ -130,8 +130,8 @@ void DesktopSession::Stop() {
     waitpid(agent, nullptr, 0);
   }
   agents_.clear();
-  for (pid_t helper : {portalProcess_, sessionBusProcess_, logindProcess_, busProcess_,
-                       trayProcess_, displayProcess_}) {
+  for (pid_t helper : {compositorProcess_, portalProcess_, sessionBusProcess_, logindProcess_,
+                       busProcess_, trayProcess_, displayProcess_}) {
     if (helper <= 0) continue;
     kill(helper, SIGTERM);
     if (!WaitForExit(helper, 5)) {
@@ -139,7 +139,7 @@ void DesktopSession::Stop() {
       waitpid(helper, nullptr, 0);
     }
   }
-  portalProcess_ = sessionBusProcess_ = logindProcess_ = busProcess_ = -1;
+  compositorProcess_ = portalProcess_ = sessionBusProcess_ = logindProcess_ = busProcess_ = -1;
   trayProcess_ = displayProcess_ = -1;
   std::error_code ignored;
   fs::remove_all(root_, ignored);
@@ -227,6 +227,19 @@ std::vector<std::string> DesktopSession::LogindReports() const {
   return reports;
 }
 
+bool DesktopSession::StartWayland() {
+  try {
+    compositorProcess_ =
+        Spawn({"weston", "--backend=headless-backend.so", "--socket=wayland-verrin",
+               "--width=" + std::to_string(DisplayWidth()),
+               "--height=" + std::to_string(DisplayHeight()), "--idle-time=0"},
+              "weston.log");
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  return WaitUntil([&] { return fs::exists(root_ / "runtime" / "wayland-verrin"); }, 20);
+}
+
 void DesktopSession::StartNotificationArea() {
   trayProcess_ =
       Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
@@ -251,6 +264,11 @@ std::vector<std::string> DesktopSession::Environment() const {
   variables.erase("WAYLAND_DISPLAY");
   variables["DISPLAY"] = display_;
   variables["QT_QPA_PLATFORM"] = "xcb";
+  if (compositorProcess_ > 0) {
+    variables.erase("DISPLAY");
+    variables["WAYLAND_DISPLAY"] = "wayland-verrin";
+    variables["QT_QPA_PLATFORM"] = "wayland";
+  }
   variables["XDG_RUNTIME_DIR"] = (root_ / "runtime").string();
   variables["KELO_DRIVE_C"] = driveC_.string();
   variables["Kelo"] = temporaryFolder_.string();

@@ -53,6 +53,9 @@ class DesktopSession {
   void StartNotificationArea();
   // Ends the X server, as the end of a session does.
   void StopDisplay();
+  // Starts a headless Wayland compositor (weston); agents started afterwards use it instead of
+  // the X server. False when weston cannot run here.
+  bool StartWayland();
 
   // ---- The system bus ----
 
@@ -112,6 +115,7 @@ class DesktopSession {
   pid_t logindProcess_ = -1;
   pid_t sessionBusProcess_ = -1;
   pid_t portalProcess_ = -1;
+  pid_t compositorProcess_ = -1;
   std::vector<pid_t> agents_;
 };
 

@@ -32,6 +32,7 @@ struct Point {
 constexpr Point RefreshButton{56, 24};
 constexpr Point BackgroundModeButton{164, 24};
 constexpr Point ExitButton{56, 64};
+constexpr Point ShowInfoButton{164, 64};
 constexpr Point BeeperBox{16, 96};
 
 class VerrinTest : public testing::Test {
@@ -274,6 +275,26 @@ TEST(VerrinWithoutTrayTest, TrayAppearingLaterTakesTheIcon) {
       ReactSeconds));
 }
 
+// Under a Wayland compositor (weston's headless backend) the agent starts, describes the screen
+// and shuts down as under X11. weston has no notification area, so the window stays up.
+TEST(VerrinWaylandTest, StartsDescribesTheScreenAndShutsDown) {
+  DesktopSession session(false);
+  if (!session.StartWayland()) GTEST_SKIP() << "weston cannot run here";
+  pid_t agent = session.StartVerrin();
+  ASSERT_TRUE(
+      WaitUntil([&] { return !Value(session.Databank("System information"), "Font1").empty(); },
+                StartSeconds));
+  Entries facts = session.Databank("System information");
+  EXPECT_EQ(Value(facts, "Screen width"), std::to_string(session.DisplayWidth() * 15));
+  EXPECT_EQ(Value(facts, "Desktop height"), std::to_string(session.DisplayHeight() * 15));
+  EXPECT_EQ(Value(session.Databank("STATUS"), "Verrin running"), "Yes");
+  kill(agent, SIGTERM);
+  std::optional<int> status = session.WaitForExit(agent, ShutdownSeconds);
+  ASSERT_TRUE(status.has_value()) << "verrin did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(Value(session.Databank("STATUS"), "Verrin running"), "No");
+}
+
 // Without a notification area the icon cannot be added, and a hidden window could never be
 // brought back: the window stays mapped, also after "Background mode" minimises it.
 TEST(VerrinWithoutTrayTest, WindowStaysReachable) {
@@ -425,6 +446,29 @@ TEST_F(VerrinTest, TimeZoneChangeIsATimeChange) {
   std::filesystem::rename(replacement, session_.TimeZoneFile());
   EXPECT_TRUE(
       WaitUntil([&] { return !SysInfo("SysTime last changed TDS").empty(); }, ReactSeconds));
+}
+
+// "Show info" opens the system-information databank with the location index's "Start" command,
+// which learns the state it is asked for (minimised without the focus, 6) from KELO_WINDOW_STATE.
+TEST_F(VerrinTest, ShowInfoPassesTheMinimisedNoFocusState) {
+  std::filesystem::path opener = session_.ProgramFolder() / "opener";
+  std::filesystem::path shown = session_.ProgramFolder() / "shown";
+  std::ofstream(opener) << "#!/bin/sh\necho \"$KELO_WINDOW_STATE $1\" > '" << shown.string()
+                        << "'\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  std::string windowsOpener = "Z:" + opener.string();
+  std::replace(windowsOpener.begin(), windowsOpener.end(), '/', '\\');
+  std::ofstream(session_.HostPath("C:\\FileLoc"), std::ios::app)
+      << "Start=" << windowsOpener << "\r\n";
+  StartAndWaitForSnapshot();
+  std::string window = BringBackFromTray();
+  ASSERT_FALSE(window.empty());
+  session_.Click(window, ShowInfoButton.x, ShowInfoButton.y);
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(shown); }, ReactSeconds));
+  std::string line;
+  std::getline(std::ifstream(shown), line);
+  EXPECT_TRUE(line.starts_with("6 ")) << line;
+  EXPECT_TRUE(line.ends_with("SysInfo.txt")) << line;
 }
 
 // On an XEmbed tray the window comes back on the left button's release, not on its press.

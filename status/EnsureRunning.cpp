@@ -15,12 +15,16 @@ double SecondsSinceMidnight() {
   return platform::Now().SecondsSinceMidnight();
 }
 
-// Lets window events run until the clock has moved a second away from the whole second it stood
-// nearest to, in either direction (so midnight or a clock set back ends the pass at once). A
-// program that is ending ends the pass as well.
+// Lets window events run until a second has passed since the whole second the clock stood nearest
+// to. The length is taken from the local clock once and then measured on the monotonic clock, so
+// midnight, daylight saving or a clock set by the user neither cut the pass short nor stretch it.
+// A program that is ending ends the pass as well.
 void RunEventsForAboutOneSecond() {
-  double mark = Forms::RoundHalfEven(SecondsSinceMidnight());
-  while (!internal::WaitsEnded() && std::fabs(SecondsSinceMidnight() - mark) < 1)
+  double now = SecondsSinceMidnight();
+  double mark = Forms::RoundHalfEven(now);
+  auto passMilliseconds = static_cast<int64_t>(std::lround((mark + 1 - now) * 1000));
+  int64_t start = platform::MonotonicMilliseconds();
+  while (!internal::WaitsEnded() && platform::MonotonicMilliseconds() - start < passMilliseconds)
     internal::PumpEvents();
 }
 

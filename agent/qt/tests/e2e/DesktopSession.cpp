@@ -268,6 +268,9 @@ std::vector<std::string> DesktopSession::Environment() const {
     variables.erase("DISPLAY");
     variables["WAYLAND_DISPLAY"] = "wayland-verrin";
     variables["QT_QPA_PLATFORM"] = "wayland";
+    // Widgets draw into shared memory all the same; the GPU buffers (mesa's EGL) stay out, whose
+    // allocations the sanitizer build would report at exit as leaks of the agent.
+    variables["QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"] = "none";
   }
   variables["XDG_RUNTIME_DIR"] = (root_ / "runtime").string();
   variables["KELO_DRIVE_C"] = driveC_.string();

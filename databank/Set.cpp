@@ -225,6 +225,11 @@ void Set(const std::string& databank, const std::string& key, const std::string&
   SetOperation(databank, path, key, value).Run();
 }
 
+bool BreaksLineFormat(const std::string& key, const std::string& value) {
+  return key.find_first_of("=\r\n") != std::string::npos ||
+         value.find_first_of("\r\n") != std::string::npos;
+}
+
 void RemoveEntry(const std::string& databank, const std::string& key) {
   LogIfOn({"Database ", databank, " serial ", "0", " RemoveEntry [", key, "]"});
   Set(databank, key, std::string());
@@ -236,10 +241,7 @@ namespace Data::Internal {
 
 bool RefuseBrokenLineText(const std::string& databank, const std::string& key,
                           const std::string& value) {
-  if (key.find_first_of("=\r\n") == std::string::npos &&
-      value.find_first_of("\r\n") == std::string::npos) {
-    return false;
-  }
+  if (!BreaksLineFormat(key, value)) return false;
   LogIfOn({"Database ", databank, " Set [", OneLineForm(key), "], [", OneLineForm(value),
            "] ==>> Refused: the text would break the line format"});
   return true;

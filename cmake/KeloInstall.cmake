@@ -58,3 +58,42 @@ if(KELO_BUILD_TESTS)
       "-DCXX_FLAGS=${sanitizerFlags}" -P ${CMAKE_CURRENT_LIST_DIR}/tests/ConsumerTest.cmake)
   set_tests_properties(KeloInstalledLibraryConsumer PROPERTIES TIMEOUT 300)
 endif()
+
+# ---- The programs and what a desktop needs of them (component "runtime") ----
+
+install(TARGETS kelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+if(TARGET verrin)
+  install(TARGETS verrin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+endif()
+
+# kelo's man page comes from its own help texts; verrin's is written by hand.
+find_program(KELO_HELP2MAN help2man REQUIRED)
+set(manFolder ${PROJECT_BINARY_DIR}/man)
+add_custom_command(OUTPUT ${manFolder}/kelo.1.gz
+  COMMAND ${CMAKE_COMMAND} -DKELO=$<TARGET_FILE:kelo> -DOUTPUT=${manFolder}/kelo.1
+    -DWORK_DIR=${manFolder} -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_LIST_DIR}/KeloManPage.cmake
+  COMMAND gzip -9nf ${manFolder}/kelo.1
+  DEPENDS kelo ${CMAKE_CURRENT_LIST_DIR}/KeloManPage.cmake VERBATIM)
+add_custom_command(OUTPUT ${manFolder}/verrin.1.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${manFolder}
+  COMMAND sh -c "gzip -9nc '${PROJECT_SOURCE_DIR}/packaging/verrin.1' > '${manFolder}/verrin.1.gz'"
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/verrin.1 VERBATIM)
+add_custom_target(kelo_man_pages ALL DEPENDS ${manFolder}/kelo.1.gz ${manFolder}/verrin.1.gz)
+install(FILES ${manFolder}/kelo.1.gz ${manFolder}/verrin.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/kelo.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kelo COMPONENT runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/verrin.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/verrin.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT runtime)
+# Sessions look for autostart entries in /etc/xdg/autostart, whatever the prefix under /usr; a
+# prefix elsewhere (a user's own) keeps the entry inside it.
+if(CMAKE_INSTALL_PREFIX MATCHES "^/usr(/|$)")
+  set(KELO_AUTOSTART_FOLDER /etc/xdg/autostart)
+else()
+  set(KELO_AUTOSTART_FOLDER ${CMAKE_INSTALL_SYSCONFDIR}/xdg/autostart)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/verrin-autostart.desktop
+  DESTINATION ${KELO_AUTOSTART_FOLDER} RENAME verrin.desktop COMPONENT runtime)

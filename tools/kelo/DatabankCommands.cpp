@@ -165,20 +165,20 @@ void AddDatabankCommands(CLI::App& program, const Terminal& terminal, ExitStatus
     return &AddCommand(program, terminal, status, name, description, arguments, operation);
   };
   CLI::App* command = add("query", "Prints the value under KEY (exit status 1 when none)", Query);
-  AddDatabankArgument(*command, *arguments)->add_option("KEY", arguments->key)->required();
+  AddDatabankArgument(*command, *arguments)->add_option("KEY", arguments->key, "the key (letter case does not matter)")->required();
 
   command = add("set",
                 "Stores VALUE under KEY; an empty VALUE removes the key. A key holding \"=\" or a "
                 "line break, or a value holding a line break, is refused (exit status 2)",
                 Set);
-  AddDatabankArgument(*command, *arguments)->add_option("KEY", arguments->key)->required();
-  command->add_option("VALUE", arguments->value)->required();
+  AddDatabankArgument(*command, *arguments)->add_option("KEY", arguments->key, "the key (letter case does not matter)")->required();
+  command->add_option("VALUE", arguments->value, "the value")->required();
 
   command = add("remove", "Removes every line of KEY (exit status 1 when there was none)", Remove);
-  AddDatabankArgument(*command, *arguments)->add_option("KEY", arguments->key)->required();
+  AddDatabankArgument(*command, *arguments)->add_option("KEY", arguments->key, "the key (letter case does not matter)")->required();
 
   command = add("path", "Prints the path that the location index C:\\FileLoc gives for NAME", Path);
-  command->add_option("NAME", arguments->key)->required();
+  command->add_option("NAME", arguments->key, "a key of the location index, such as STATUS")->required();
   command->add_flag("--host", arguments->hostPath, "print the path of this system instead");
 
   command = add("lines",
@@ -192,12 +192,12 @@ void AddDatabankCommands(CLI::App& program, const Terminal& terminal, ExitStatus
 
   command =
       add("serials", "Prints the values of the records PREFIX1, PREFIX2, ... in order", Serials);
-  AddDatabankArgument(*command, *arguments)->add_option("PREFIX", arguments->key)->required();
+  AddDatabankArgument(*command, *arguments)->add_option("PREFIX", arguments->key, "the key of the records without their number")->required();
 
   command = add("add-serial",
                 "Stores VALUE at the next free number of PREFIX and prints the number", AddSerial);
-  AddDatabankArgument(*command, *arguments)->add_option("PREFIX", arguments->key)->required();
-  command->add_option("VALUE", arguments->value)->required();
+  AddDatabankArgument(*command, *arguments)->add_option("PREFIX", arguments->key, "the key of the records without their number")->required();
+  command->add_option("VALUE", arguments->value, "the value")->required();
 
   command =
       add("create", "Creates the databank, or completes the header of an existing one", Create);

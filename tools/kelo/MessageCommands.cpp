@@ -88,7 +88,7 @@ void AddMessageCommands(CLI::App& program, const Terminal& terminal, ExitStatus&
                       "the sending computer's identity (default: the local ID)");
   command->add_option("--to", send->destination,
                       "a destination computer: the message becomes \"SENDTO [ID] TEXT\"");
-  command->add_option("TEXT", send->text)->required();
+  command->add_option("TEXT", send->text, "the message")->required();
   command->callback([&terminal, &status, send] { status = Send(terminal, *send); });
 
   auto file = std::make_shared<std::string>();
@@ -96,13 +96,13 @@ void AddMessageCommands(CLI::App& program, const Terminal& terminal, ExitStatus&
       "receive",
       "Takes the oldest entry out of INTERFACE_FILE and prints its source computer on the first "
       "line and its text after it (exit status 1 when the file holds none)");
-  command->add_option("INTERFACE_FILE", *file)->required();
+  command->add_option("INTERFACE_FILE", *file, "a Windows path or a path of this system")->required();
   command->callback(
       [&terminal, &status, file] { status = ShowOldestEntry(terminal, *file, true); });
 
   command = program.add_subcommand(
       "peek", "Prints the oldest entry of INTERFACE_FILE like receive, leaving it in the file");
-  command->add_option("INTERFACE_FILE", *file)->required();
+  command->add_option("INTERFACE_FILE", *file, "a Windows path or a path of this system")->required();
   command->callback(
       [&terminal, &status, file] { status = ShowOldestEntry(terminal, *file, false); });
 }

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   program.add_flag("--utf8", terminal.utf8,
                    "take texts in UTF-8 and print values in UTF-8, converting from and to the "
                    "databanks' code page");
+  program.set_version_flag("--version", std::string("kelo ") + KELO_VERSION);
   program.require_subcommand(1);
   kelo::AddDatabankCommands(program, terminal, status);
   kelo::AddMessageCommands(program, terminal, status);
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     return program.exit(help);
   } catch (const CLI::CallForAllHelp& help) {
     return program.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return program.exit(version);
   } catch (const CLI::ParseError& error) {
     std::cerr << "kelo: " << error.what() << "\nRun \"kelo --help\" for the commands.\n";
     return kelo::Refused;

@@ -1,4 +1,5 @@
 #include "platform/posix/PosixHost.h"
+#include "platform/posix/ProgramFolder.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -275,8 +276,8 @@ void PosixHost::SeedRandom(uint32_t seed) {
 std::string PosixHost::ProgramFolder() {
   std::string executable = ExecutablePath();
   if (executable.empty()) return {};
-  std::string folder = executable.substr(0, executable.rfind('/'));
-  std::string text = WindowsPath(folder.empty() ? "/" : folder);
+  std::string folder = posix::ProgramHostFolder(executable, [this] { return HostPath("C:\\"); });
+  std::string text = WindowsPath(folder);
   if (text.size() > 3 && text.back() == '\\') text.pop_back();
   return text;
 }

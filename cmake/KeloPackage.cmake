@@ -34,7 +34,6 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${conffiles})
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libkelo-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_DEV_DESCRIPTION "Library of the Kelo system (development files)
 Headers under /usr/include/kelo, static libraries, find_package(Kelo) with
 the target Kelo::core, and the pkg-config module kelo.")

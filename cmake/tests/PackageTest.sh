@@ -10,8 +10,8 @@ if ! cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1;
   cat "$out/cpack.log"
   exit 1
 fi
-runtime="$(ls "$out"/verrin_*_amd64.deb)"
-dev="$(ls "$out"/libkelo-dev_*_amd64.deb)"
+runtime="$(ls "$out"/verrin_*.deb)"
+dev="$(ls "$out"/libkelo-dev_*.deb)"
 
 fail() {
   echo "$*" >&2

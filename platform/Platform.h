@@ -4,8 +4,10 @@
 // drive map). Nothing here reports failures by exception: a failed step returns false or empty.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,14 +38,21 @@ struct FileFacts {
 // any change made by another program. Empty when the file does not exist.
 std::string FileStamp(const FileFacts& facts);
 
+// The longest line a file gives to a reader (8 MiB). A longer one counts as a failed read, so a
+// device or a file without line ends can never fill the memory.
+inline constexpr size_t LineLengthLimit = 8 * 1024 * 1024;
+
 enum class OpenMode {
   Read,       // read lines; fails when the file is missing
   Append,     // write at the end; creates the file when missing
   Truncate,   // write from an empty file; creates it when missing
-  CreateNew,  // like Truncate, but fails when the file already exists (an atomic claim)
+  CreateNew,  // like Truncate, but fails when the file already exists (an atomic claim); the new
+              // file is readable by its owner only
   Bytes,      // read and write single bytes at 1-based positions; fails when missing
 };
 
+// Only regular files open. Modes that write never follow a symbolic link at the path; Read follows
+// one unless it lies in a folder that others can write to and belongs to another user.
 // An open file. It holds the lowest file number from 1 that no other open file of the process
 // holds, and gives it back when destroyed (which also closes the file).
 class File {
@@ -55,12 +64,15 @@ class File {
   int Number() const { return number_; }
 
   // Reads the next line; a line ends at CR LF or at a lone CR (a lone LF stays in the line).
-  // Returns false at the end of the file or on a failure.
+  // Returns false at the end of the file or on a failure (ReadFailed tells them apart).
   virtual bool ReadLine(std::string& line) = 0;
   // The 1-based byte position at which the line last returned by ReadLine starts.
   virtual int64_t LastLineStart() const = 0;
-  // True when no further line can be read.
+  // True when no further line can be read (at the end, or after a failed read).
   virtual bool AtEnd() = 0;
+  // True once a read failed: what was read so far is not the whole file, so a caller that
+  // writes back what it read must give up instead.
+  virtual bool ReadFailed() const = 0;
 
   // Writes text at the end (Append) or at the current position (Truncate, CreateNew).
   virtual bool Write(std::string_view text) = 0;
@@ -73,6 +85,12 @@ class File {
   // Takes an exclusive advisory lock on the whole file, waiting for other holders. Released when
   // the file is closed. Only programs that also lock see it.
   virtual bool Lock() = 0;
+  // The same lock without waiting: false at once when another open file holds it.
+  virtual bool TryLock() = 0;
+  // Cuts the file (or extends it with zero bytes) to `length` bytes.
+  virtual bool SetLength(int64_t length) = 0;
+  // Pushes what was written to stable storage, so a power loss cannot take it back.
+  virtual bool Sync() = 0;
   // Facts of the open file itself (not of whatever now stands at its path).
   virtual FileFacts Facts() = 0;
 
@@ -98,10 +116,19 @@ class Host {
   virtual bool CreateFolder(const std::string& path) = 0;
   // The name of the last path component as the file system spells it; empty when missing.
   virtual std::string ReportedName(const std::string& path) = 0;
+  // Pushes the folder entry of `path` (a creation, rename or removal in its folder) to stable
+  // storage.
+  virtual bool SyncFolder(const std::string& path) = 0;
+  // Gives `path` the access rights (and, where the process may, the owner) of `model`, so a file
+  // that replaces another is no more open to others than the one it replaces.
+  virtual bool CopyAccess(const std::string& model, const std::string& path) = 0;
 
   // Clock. Sleep is how every wait of the modules passes time, so a test clock can jump.
   virtual LocalTime Now() = 0;
   virtual void Sleep(int milliseconds) = 0;
+  // A clock that only moves forward, whatever happens to the local time (daylight saving, the
+  // user setting the clock): every wait measures its length on it.
+  virtual int64_t MonotonicNanoseconds() = 0;
 
   // Environment variables as the logic sees them (host paths shown as Windows texts).
   virtual std::string Environment(const std::string& name) = 0;
@@ -143,9 +170,17 @@ inline std::unique_ptr<File> Open(const std::string& path, OpenMode mode) {
 inline LocalTime Now() {
   return CurrentHost().Now();
 }
+inline int64_t MonotonicMilliseconds() {
+  return CurrentHost().MonotonicNanoseconds() / 1'000'000;
+}
 inline std::string Environment(const std::string& name) {
   return CurrentHost().Environment(name);
 }
+// Texts of the host (UTF-8) and of the files and the logic (Windows-1252). A character without a
+// Windows-1252 form, and a byte that is no part of valid UTF-8, become "?", as Windows converts.
+std::string Utf8FromWindowsText(std::string_view text);
+std::string WindowsTextFromUtf8(std::string_view text);
+
 // True unless the file's last line lacks its terminator (CR LF or a lone CR), so that an append
 // must first end it; a missing or empty file counts as ended.
 bool LastLineEnded(const std::string& path);

@@ -5,28 +5,39 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 
 namespace platform::posix {
 namespace {
 
 constexpr size_t readBufferSize = 64 * 1024;
 
+// A file that is written or created is never reached through a symbolic link, so a link planted
+// at a fixed name cannot point a write at another file.
 int OpenFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read:
       return O_RDONLY;
     case OpenMode::Append:
-      return O_WRONLY | O_CREAT | O_APPEND;
-    case OpenMode::Truncate:
-      return O_WRONLY | O_CREAT | O_TRUNC;
+      return O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW;
+    case OpenMode::Truncate:  // cut only once the file passed the checks of Open
+      return O_WRONLY | O_CREAT | O_NOFOLLOW;
     case OpenMode::CreateNew:
-      return O_WRONLY | O_CREAT | O_EXCL;
+      return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     case OpenMode::Bytes:
-      return O_RDWR;
+      return O_RDWR | O_NOFOLLOW;
   }
   return O_RDONLY;
+}
+
+// Claims (swap files, fresh databanks) are the creator's alone until a rename gives them the
+// rights of the file they replace; other created files follow the user's umask.
+mode_t CreationRights(OpenMode mode) {
+  return mode == OpenMode::CreateNew ? 0600 : 0666;
 }
 
 bool IsWriting(OpenMode mode) {
@@ -46,7 +57,42 @@ bool WriteAll(int descriptor, const char* data, size_t size) {
   return true;
 }
 
+bool IsSharedFolder(const std::string& hostPath) {
+  size_t lastSeparator = hostPath.rfind('/');
+  std::string folder = lastSeparator == 0 || lastSeparator == std::string::npos
+                           ? std::string("/")
+                           : hostPath.substr(0, lastSeparator);
+  struct stat facts;
+  if (::stat(folder.c_str(), &facts) != 0) return false;
+  return (facts.st_mode & (S_IWOTH | S_ISVTX)) != 0;
+}
+
+void TellRefusedOnce(const std::string& hostPath) {
+  static std::mutex guard;
+  static std::set<std::string> told;
+  std::lock_guard<std::mutex> lock(guard);
+  if (!told.insert(hostPath).second) return;
+  std::fprintf(stderr,
+               "Kelo: %s is owned by another user in a folder that others can write to; "
+               "it is treated as missing\n",
+               hostPath.c_str());
+}
+
+int OpenDescriptor(const std::string& hostPath, int flags, mode_t rights) {
+  int descriptor;
+  do {
+    descriptor = ::open(hostPath.c_str(), flags, rights);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
 }  // namespace
+
+bool IsTrusted(const std::string& hostPath, const struct stat& facts) {
+  if (facts.st_uid == ::geteuid() || facts.st_uid == 0 || !IsSharedFolder(hostPath)) return true;
+  TellRefusedOnce(hostPath);
+  return false;
+}
 
 LocalTime LocalTimeOf(const struct timespec& moment) {
   struct tm parts {};
@@ -77,13 +123,22 @@ FileFacts FactsFromStat(const struct stat& facts) {
 std::unique_ptr<File> PosixFile::Open(const std::string& hostPath, OpenMode mode,
                                       WriteObserver* observer, const std::string& windowsPath) {
   if (hostPath.empty()) return nullptr;
-  int descriptor;
-  do {
-    descriptor = ::open(hostPath.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
-  } while (descriptor < 0 && errno == EINTR);
+  if (hostPath.find('\0') != std::string::npos) return nullptr;
+  // Opened without blocking, so a FIFO or a device at the path cannot hold the caller; only a
+  // regular file is kept, and then it blocks as files normally do.
+  int flags = OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK;
+  int descriptor = OpenDescriptor(hostPath, flags | O_NOFOLLOW, CreationRights(mode));
+  // A reader follows a link only when the link itself may be trusted.
+  struct stat link;
+  if (descriptor < 0 && errno == ELOOP && mode == OpenMode::Read &&
+      ::lstat(hostPath.c_str(), &link) == 0 && IsTrusted(hostPath, link)) {
+    descriptor = OpenDescriptor(hostPath, flags, CreationRights(mode));
+  }
   if (descriptor < 0) return nullptr;
   struct stat facts;
-  if (::fstat(descriptor, &facts) != 0 || S_ISDIR(facts.st_mode)) {
+  if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode) || !IsTrusted(hostPath, facts) ||
+      ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0 ||
+      (mode == OpenMode::Truncate && ::ftruncate(descriptor, 0) != 0)) {
     ::close(descriptor);
     return nullptr;
   }
@@ -107,10 +162,12 @@ bool PosixFile::HaveData() {
   if (buffer_.empty()) buffer_.resize(readBufferSize);
   bufferPosition_ += static_cast<int64_t>(bufferEnd_);
   bufferNext_ = bufferEnd_ = 0;
-  ssize_t count;
-  do {
-    count = ::read(descriptor_, buffer_.data(), buffer_.size());
-  } while (count < 0 && errno == EINTR);
+  ssize_t count = -1;
+  if (!ReadMustFail(bufferPosition_)) {
+    do {
+      count = ::read(descriptor_, buffer_.data(), buffer_.size());
+    } while (count < 0 && errno == EINTR);
+  }
   if (count < 0) readFailed_ = true;
   if (count <= 0) return false;
   bufferEnd_ = static_cast<size_t>(count);
@@ -121,6 +178,14 @@ bool PosixFile::ReadLine(std::string& line) {
   line.clear();
   if (!HaveData()) return false;
   lastLineStart_ = bufferPosition_ + static_cast<int64_t>(bufferNext_) + 1;
+  // A line beyond the bound is no line of a text file (a runaway file without line ends): reading
+  // fails rather than holding it all in memory.
+  auto beyondBound = [&] {
+    if (line.size() <= LineLengthLimit) return false;
+    readFailed_ = true;
+    line.clear();
+    return true;
+  };
   for (;;) {
     const char* start = buffer_.data() + bufferNext_;
     size_t available = bufferEnd_ - bufferNext_;
@@ -129,13 +194,14 @@ bool PosixFile::ReadLine(std::string& line) {
       size_t length = static_cast<size_t>(static_cast<const char*>(carriageReturn) - start);
       line.append(start, length);
       bufferNext_ += length + 1;
+      if (beyondBound()) return false;
       // A line feed right after the carriage return belongs to the terminator.
       if (HaveData() && buffer_[bufferNext_] == '\n') ++bufferNext_;
       return !readFailed_;
     }
     line.append(start, available);
     bufferNext_ = bufferEnd_;
-    if (!HaveData()) return !readFailed_;
+    if (beyondBound() || !HaveData()) return !readFailed_;
   }
 }
 
@@ -154,10 +220,16 @@ bool PosixFile::ReadBytes(int64_t position, size_t count, std::string& bytes) {
   if (position < 1 || mode_ != OpenMode::Bytes) return false;
   bytes.resize(count);
   size_t done = 0;
+  if (ReadMustFail(position - 1)) {
+    readFailed_ = true;
+    bytes.clear();
+    return false;
+  }
   while (done < count) {
     ssize_t got = ::pread(descriptor_, bytes.data() + done, count - done,
                           static_cast<off_t>(position - 1 + static_cast<int64_t>(done)));
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readFailed_ = true;
     if (got <= 0) break;
     done += static_cast<size_t>(got);
   }
@@ -185,6 +257,32 @@ bool PosixFile::Lock() {
     result = ::flock(descriptor_, LOCK_EX);
   } while (result != 0 && errno == EINTR);
   return result == 0;
+}
+
+bool PosixFile::TryLock() {
+  int result;
+  do {
+    result = ::flock(descriptor_, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool PosixFile::SetLength(int64_t length) {
+  if (length < 0 || mode_ == OpenMode::Read) return false;
+  int result;
+  do {
+    result = ::ftruncate(descriptor_, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool PosixFile::Sync() {
+  if (observer_) observer_->BeforeSync(windowsPath_);
+  return ::fsync(descriptor_) == 0;
+}
+
+bool PosixFile::ReadMustFail(int64_t position) {
+  return observer_ && observer_->ReadFails(windowsPath_, position);
 }
 
 FileFacts PosixFile::Facts() {

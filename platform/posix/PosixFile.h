@@ -12,6 +12,11 @@
 
 namespace platform::posix {
 
+// False for a file that another user owns in a folder that others may write to (world-writable or
+// sticky, as /tmp): anyone could have planted it there, so it is neither read nor written. Each
+// such path is told once on the standard error stream.
+bool IsTrusted(const std::string& hostPath, const struct stat& facts);
+
 // The facts of a host file as the platform layer reports them.
 FileFacts FactsFromStat(const struct stat& facts);
 // A moment of the host's real-time clock as local time.
@@ -29,16 +34,22 @@ class PosixFile final : public File {
   bool ReadLine(std::string& line) override;
   int64_t LastLineStart() const override { return lastLineStart_; }
   bool AtEnd() override;
+  bool ReadFailed() const override { return readFailed_; }
   bool Write(std::string_view text) override;
   bool ReadBytes(int64_t position, size_t count, std::string& bytes) override;
   bool WriteBytes(int64_t position, std::string_view bytes) override;
   bool Lock() override;
+  bool TryLock() override;
+  bool SetLength(int64_t length) override;
+  bool Sync() override;
   FileFacts Facts() override;
 
  private:
   PosixFile(int descriptor, OpenMode mode, WriteObserver* observer, std::string windowsPath);
   // Makes at least one unread byte available; false at the end of the file or on a failure.
   bool HaveData();
+  // True when the observer makes the read at this offset fail.
+  bool ReadMustFail(int64_t position);
 
   int descriptor_;
   OpenMode mode_;

@@ -3,6 +3,7 @@
 //   C: is $KELO_DRIVE_C, else $XDG_DATA_HOME/kelo/drive_c, else ~/.local/share/kelo/drive_c
 //      (created on first use);
 //   any other letter L is $KELO_DRIVE_L when set, else unmapped (nothing exists there).
+// Windows texts are Windows-1252 and host paths UTF-8; a path text holding NUL names no file.
 // "\" and "/" both separate components; "." and ".." are settled in the text and never climb above
 // the drive's folder; trailing blanks and dots of a name are dropped, as Windows does. A component
 // that does not exist as written is looked up among the existing entries without regard to
@@ -35,12 +36,16 @@ class PosixHost : public Host {
   bool Remove(const std::string& path) override;
   bool CreateFolder(const std::string& path) override;
   std::string ReportedName(const std::string& path) override;
+  bool SyncFolder(const std::string& path) override;
+  bool CopyAccess(const std::string& model, const std::string& path) override;
 
   LocalTime Now() override;
   void Sleep(int milliseconds) override;
+  int64_t MonotonicNanoseconds() override;
 
-  // Kelo, TEMP and TMP holding host paths are shown as Windows texts; TEMP and TMP, when unset,
-  // read as $TMPDIR, else /tmp.
+  // Values are shown as Windows-1252 texts; Kelo, TEMP and TMP holding host paths as Windows
+  // paths. TEMP and TMP, when unset, read as the user's own C:\users\<name>\Temp (as Wine gives
+  // each user), created readable by the user only.
   std::string Environment(const std::string& name) override;
 
   double Random() override;
@@ -75,6 +80,7 @@ class PosixHost : public Host {
  private:
   std::optional<std::string> DriveFolder(char letter);
   std::optional<std::string> DefaultDriveC();
+  std::optional<std::string> PrivateTemporaryFolder();
 
   std::map<char, std::string> mappedDrives_;                      // set by MapDrive
   std::map<char, std::optional<std::string>> environmentDrives_;  // settled on first use

@@ -14,6 +14,15 @@ class WriteObserver {
   // number of bytes. May throw to stop the writer at this step.
   virtual void BeforeWrite(std::string_view operation, const std::string& windowsPath,
                            size_t bytes) = 0;
+  // Runs before a file is pushed to stable storage; may throw like BeforeWrite.
+  virtual void BeforeSync(const std::string& windowsPath) { (void)windowsPath; }
+  // Asked before a file reads from `position` (0-based); true makes that read fail as an I/O
+  // error would.
+  virtual bool ReadFails(const std::string& windowsPath, int64_t position) {
+    (void)windowsPath;
+    (void)position;
+    return false;
+  }
 
  protected:
   ~WriteObserver() = default;

@@ -114,6 +114,11 @@ void TestHost::SetNow(const LocalTime& moment) {
 
 void TestHost::Advance(int64_t milliseconds) {
   fakeNanoseconds_ += milliseconds * 1'000'000;
+  if (milliseconds > 0) monotonicNanoseconds_ += milliseconds * 1'000'000;
+}
+
+int64_t TestHost::MonotonicNanoseconds() {
+  return realClock_ ? PosixHost::MonotonicNanoseconds() : monotonicNanoseconds_;
 }
 
 LocalTime TestHost::Now() {
@@ -196,6 +201,21 @@ void TestHost::BeforeWrite(std::string_view operation, const std::string& window
   BeforeOperation(operation, windowsPath);
   ++counts_.write;
   counts_.bytesWritten += static_cast<int64_t>(bytes);
+}
+
+void TestHost::BeforeSync(const std::string& windowsPath) {
+  BeforeOperation("Sync", windowsPath);
+  ++counts_.sync;
+}
+
+bool TestHost::ReadFails(const std::string& windowsPath, int64_t position) {
+  return readFault_ && readFault_(windowsPath, position);
+}
+
+bool TestHost::SyncFolder(const std::string& path) {
+  BeforeOperation("SyncFolder", path);
+  ++counts_.syncFolder;
+  return PosixHost::SyncFolder(path);
 }
 
 FileFacts TestHost::Stat(const std::string& path) {

@@ -36,13 +36,15 @@ struct FileCallCounts {
   int replace = 0;
   int remove = 0;
   int createFolder = 0;
+  int sync = 0;        // File::Sync calls
+  int syncFolder = 0;  // SyncFolder calls
 };
 
 class TestHost : public PosixHost, private posix::WriteObserver {
  public:
-  // Called with the operation's name ("Open", "Write", "WriteBytes", "Rename", "Replace",
-  // "Remove", "CreateFolder") and its Windows path (for Rename and Replace, the source) before
-  // the operation runs. Throwing from it stops the caller at that step.
+  // Called with the operation's name ("Open", "Write", "WriteBytes", "Sync", "Rename",
+  // "Replace", "Remove", "CreateFolder", "SyncFolder") and its Windows path (for Rename and
+  // Replace, the source) before the operation runs. Throwing from it stops the caller at that step.
   using FaultHook = std::function<void(std::string_view operation, const std::string& path)>;
 
   TestHost();
@@ -65,8 +67,10 @@ class TestHost : public PosixHost, private posix::WriteObserver {
 
   // The fake clock starts at 08-15-2003 14:03:27 sharp.
   void SetNow(const LocalTime& moment);
-  // Moves the fake clock on (milliseconds may be negative, to set it back).
+  // Moves the fake clock on (milliseconds may be negative, to set it back). Time passing forward
+  // also moves the monotonic clock; setting the clock (SetNow, a negative Advance) does not.
   void Advance(int64_t milliseconds);
+  int64_t MonotonicNanoseconds() override;
   // Uses the real clock and real sleeping instead of the fake clock.
   void UseRealClock(bool real) { realClock_ = real; }
   // The milliseconds passed to Sleep since construction.
@@ -121,6 +125,10 @@ class TestHost : public PosixHost, private posix::WriteObserver {
   const FileCallCounts& Counts() const { return counts_; }
   void ResetCounts() { counts_ = {}; }
   void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+  // Asked before every read of a file opened through this host, with its Windows path and the
+  // 0-based offset; true makes that read fail as an I/O error would (a failing disk).
+  using ReadFault = std::function<bool(const std::string& path, int64_t position)>;
+  void SetReadFault(ReadFault fault) { readFault_ = std::move(fault); }
 
   FileFacts Stat(const std::string& path) override;
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
@@ -128,6 +136,7 @@ class TestHost : public PosixHost, private posix::WriteObserver {
   bool Replace(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& path) override;
   bool CreateFolder(const std::string& path) override;
+  bool SyncFolder(const std::string& path) override;
 
  protected:
   std::optional<std::string> HostEnvironment(const std::string& name) override;
@@ -135,12 +144,15 @@ class TestHost : public PosixHost, private posix::WriteObserver {
  private:
   void BeforeWrite(std::string_view operation, const std::string& windowsPath,
                    size_t bytes) override;
+  void BeforeSync(const std::string& windowsPath) override;
+  bool ReadFails(const std::string& windowsPath, int64_t position) override;
   void BeforeOperation(std::string_view operation, const std::string& path);
 
   Host* previousHost_;
   std::string driveC_;
   bool realClock_ = false;
   int64_t fakeNanoseconds_ = 0;  // since 01-01-2000 00:00:00 local, on a calendar without zones
+  int64_t monotonicNanoseconds_ = 0;
   int64_t sleptMilliseconds_ = 0;
   std::function<void(int)> onSleep_;
   std::map<std::string, std::string> environment_;
@@ -155,6 +167,7 @@ class TestHost : public PosixHost, private posix::WriteObserver {
   char decimalSeparator_ = '.';
   FileCallCounts counts_;
   FaultHook faultHook_;
+  ReadFault readFault_;
 };
 
 }  // namespace platform::testing

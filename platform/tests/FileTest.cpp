@@ -226,6 +226,74 @@ TEST(Files, LockIsExclusiveUntilTheFileCloses) {
   EXPECT_TRUE(tryLock());
 }
 
+TEST(Files, TryLockFailsAtOnceWhileAnotherOpenFileHoldsTheLock) {
+  TestHost host;
+  host.WriteFileBytes("C:\\Claim.tmp", "x");
+  auto holder = platform::Open("C:\\Claim.tmp", OpenMode::Append);
+  ASSERT_TRUE(holder->TryLock());
+  auto waiter = platform::Open("C:\\Claim.tmp", OpenMode::Read);
+  EXPECT_FALSE(waiter->TryLock());
+  holder.reset();
+  EXPECT_TRUE(waiter->TryLock());
+}
+
+TEST(Files, SetLengthCutsAFileBackAndSyncIsCounted) {
+  TestHost host;
+  auto file = platform::Open("C:\\Cut.txt", OpenMode::Append);
+  ASSERT_TRUE(file->Write("k=1\r\nhalf"));
+  ASSERT_TRUE(file->SetLength(5));
+  EXPECT_TRUE(file->Sync());
+  file.reset();
+  EXPECT_EQ(host.ReadFileBytes("C:\\Cut.txt"), "k=1\r\n");
+  EXPECT_TRUE(host.SyncFolder("C:\\Cut.txt"));
+  EXPECT_EQ(host.Counts().sync, 1);
+  EXPECT_EQ(host.Counts().syncFolder, 1);
+  auto reader = platform::Open("C:\\Cut.txt", OpenMode::Read);
+  EXPECT_FALSE(reader->SetLength(0));
+}
+
+TEST(Files, AFailedReadIsToldApartFromTheEndOfTheFile) {
+  TestHost host;
+  std::string content = "a=1\r\n" + std::string(100'000, 'x') + "\r\nb=2\r\n";
+  host.WriteFileBytes("C:\\Failing.txt", content);
+  host.SetReadFault([](const std::string& path, int64_t position) {
+    return path == "C:\\Failing.txt" && position > 0;
+  });
+  auto file = platform::Open("C:\\Failing.txt", OpenMode::Read);
+  std::string line;
+  ASSERT_TRUE(file->ReadLine(line));
+  EXPECT_EQ(line, "a=1");
+  EXPECT_FALSE(file->ReadFailed());
+  EXPECT_FALSE(file->ReadLine(line));  // the long line runs past the first block
+  EXPECT_TRUE(file->ReadFailed());
+  EXPECT_TRUE(file->AtEnd());
+
+  host.SetReadFault({});
+  auto whole = platform::Open("C:\\Failing.txt", OpenMode::Read);
+  while (whole->ReadLine(line)) {
+  }
+  EXPECT_FALSE(whole->ReadFailed());
+
+  host.SetReadFault([](const std::string&, int64_t) { return true; });
+  auto bytes = platform::Open("C:\\Failing.txt", OpenMode::Bytes);
+  std::string read;
+  EXPECT_FALSE(bytes->ReadBytes(1, 3, read));
+  EXPECT_TRUE(bytes->ReadFailed());
+}
+
+TEST(Files, CopyAccessGivesTheReplacementTheRightsOfTheFileItReplaces) {
+  TestHost host;
+  host.WriteFileBytes("C:\\Private.txt", "k=1\r\n");
+  host.WriteFileBytes("C:\\New.txt", "k=2\r\n");
+  ASSERT_EQ(::chmod(host.HostPath("C:\\Private.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(host.HostPath("C:\\New.txt").c_str(), 0644), 0);
+  ASSERT_TRUE(host.CopyAccess("C:\\Private.txt", "C:\\New.txt"));
+  struct stat facts;
+  ASSERT_EQ(::stat(host.HostPath("C:\\New.txt").c_str(), &facts), 0);
+  EXPECT_EQ(facts.st_mode & 07777, 0600u);
+  EXPECT_FALSE(host.CopyAccess("C:\\Missing.txt", "C:\\New.txt"));
+}
+
 void SetModified(const std::string& hostPath, time_t seconds, long nanoseconds) {
   struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
   ASSERT_EQ(::utimensat(AT_FDCWD, hostPath.c_str(), times, 0), 0);

@@ -56,6 +56,18 @@ TEST(TestHost, TheClockMovesOnlyWhenTold) {
   EXPECT_EQ(Forms::TimeDateStamp(platform::Now()), "00:00:00 02-29-2004");
 }
 
+TEST(TestHost, TheMonotonicClockMovesWithTimePassingButNotWithTheClockBeingSet) {
+  TestHost host;
+  int64_t start = host.MonotonicNanoseconds();
+  host.Sleep(1500);
+  host.Advance(500);
+  EXPECT_EQ(host.MonotonicNanoseconds() - start, 2'000'000'000);
+  host.Advance(-3'600'000);  // the clock set back an hour
+  host.SetNow({2010, 3, 28, 2, 0, 0, 0});
+  EXPECT_EQ(host.MonotonicNanoseconds() - start, 2'000'000'000);
+  EXPECT_EQ(platform::MonotonicMilliseconds() - start / 1'000'000, 2000);
+}
+
 TEST(TestHost, TheEnvironmentIsATableOfItsOwn) {
   TestHost host;
   EXPECT_EQ(platform::Environment("PATH"), "");

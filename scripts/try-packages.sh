@@ -40,8 +40,8 @@ cleanup() {
 }
 trap cleanup EXIT
 # A drive C: and temporary folder of this run only, so nothing of the user's is touched.
-export KELO_DRIVE_C="$session/drive_c" TMPDIR="$session/tmp"
-mkdir -p "$TMPDIR"
+export KELO_DRIVE_C="$session/drive_c" TEMP="$session/tmp"
+mkdir -p "$TEMP"
 
 # A virtual display of its own, so that this works where no one is logged in.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$session/display" \

@@ -34,7 +34,7 @@ set(drive ${WORK_DIR}/drive_c)
 file(WRITE ${drive}/FileLoc "KeloC PO Input=C:\\input.txt\r\n")
 file(WRITE ${drive}/people.txt "Name=Ann\r\n")
 set(ENV{KELO_DRIVE_C} ${drive})
-set(ENV{TMPDIR} ${WORK_DIR})
+set(ENV{TEMP} ${WORK_DIR})
 foreach(program ${WORK_DIR}/build/kelo-example ${WORK_DIR}/kelo-example-pkgconfig)
   execute_process(COMMAND ${program} "C:\\people.txt" Name RESULT_VARIABLE result
                   OUTPUT_VARIABLE output ERROR_VARIABLE errors)

@@ -35,7 +35,7 @@ CLI::App* AddDatabankArgument(CLI::App& command, Arguments& arguments) {
 
 ExitStatus Query(const Terminal& terminal, const Arguments& arguments) {
   std::string key = terminal.Text(arguments.key, "key");
-  std::string value = Data::Query(FileArgument(arguments.databank), key);
+  std::string value = Data::Query(terminal.File(arguments.databank), key);
   if (value.empty()) return terminal.NotFoundBecause("no value under \"" + key + "\"");
   terminal.PrintValue(value);
   return Done;
@@ -45,18 +45,18 @@ ExitStatus Set(const Terminal& terminal, const Arguments& arguments) {
   std::string key = terminal.Text(arguments.key, "key");
   std::string value = terminal.Text(arguments.value, "value");
   RefuseBrokenEntry(key, value);
-  std::string databank = FileArgument(arguments.databank);
+  std::string databank = terminal.File(arguments.databank);
   Data::Set(databank, key, value);
   // The library reports nothing; reading the file back tells whether the value is there.
   if (Data::Query(databank, key) != Forms::Trim(value))
-    return terminal.NotFoundBecause("could not write \"" + key + "\" into " + arguments.databank);
+    return terminal.NotFoundBecause("could not write \"" + key + "\" into " + databank);
   return Done;
 }
 
 ExitStatus Remove(const Terminal& terminal, const Arguments& arguments) {
   std::string key = terminal.Text(arguments.key, "key");
   RefuseBrokenEntry(key, "");
-  std::string databank = FileArgument(arguments.databank);
+  std::string databank = terminal.File(arguments.databank);
   if (Data::Query(databank, key).empty())
     return terminal.NotFoundBecause("no value under \"" + key + "\"");
   Data::RemoveEntry(databank, key);
@@ -78,14 +78,13 @@ ExitStatus Path(const Terminal& terminal, const Arguments& arguments) {
   std::string hostPath = host ? host->HostPath(path) : std::string();
   if (hostPath.empty())
     return terminal.NotFoundBecause(path + " lies on a drive that this system does not map");
-  terminal.PrintValue(hostPath);
+  terminal.PrintHostPath(hostPath);
   return Done;
 }
 
 ExitStatus Lines(const Terminal& terminal, const Arguments& arguments) {
-  std::string databank = FileArgument(arguments.databank);
-  if (!DatabankExists(databank))
-    return terminal.NotFoundBecause("no databank " + arguments.databank);
+  std::string databank = terminal.File(arguments.databank);
+  if (!DatabankExists(databank)) return terminal.NotFoundBecause("no databank " + databank);
   int32_t count = Data::NumberOfLines(databank);
   for (int32_t line = 1; line <= count; ++line) {
     Data::LineEntry entry = Data::QueryByLineNumber(databank, line);
@@ -96,9 +95,8 @@ ExitStatus Lines(const Terminal& terminal, const Arguments& arguments) {
 }
 
 ExitStatus Count(const Terminal& terminal, const Arguments& arguments) {
-  std::string databank = FileArgument(arguments.databank);
-  if (!DatabankExists(databank))
-    return terminal.NotFoundBecause("no databank " + arguments.databank);
+  std::string databank = terminal.File(arguments.databank);
+  if (!DatabankExists(databank)) return terminal.NotFoundBecause("no databank " + databank);
   terminal.PrintValue(std::to_string(Data::NumberOfLines(databank)));
   return Done;
 }
@@ -106,7 +104,7 @@ ExitStatus Count(const Terminal& terminal, const Arguments& arguments) {
 ExitStatus Serials(const Terminal& terminal, const Arguments& arguments) {
   std::string prefix = terminal.Text(arguments.key, "prefix");
   RefuseBrokenEntry(prefix, "");
-  std::string databank = FileArgument(arguments.databank);
+  std::string databank = terminal.File(arguments.databank);
   int32_t next = Data::NextFreeSerial(databank, prefix);
   if (next <= 1)
     return terminal.NotFoundBecause("no records " + prefix + "1, " + prefix + "2, ...");
@@ -120,27 +118,24 @@ ExitStatus AddSerial(const Terminal& terminal, const Arguments& arguments) {
   std::string value = terminal.Text(arguments.value, "value");
   RefuseBrokenEntry(prefix, value);
   if (Forms::Trim(value).empty()) throw RefusedInput("a record needs a value that is not blank");
-  std::string databank = FileArgument(arguments.databank);
+  std::string databank = terminal.File(arguments.databank);
   Data::AppendSerial(databank, prefix, value);
   int32_t number = Data::FindSerialNumber(databank, prefix, Forms::Trim(value));
-  if (number == 0)
-    return terminal.NotFoundBecause("could not add a record to " + arguments.databank);
+  if (number == 0) return terminal.NotFoundBecause("could not add a record to " + databank);
   terminal.PrintValue(std::to_string(number));
   return Done;
 }
 
 ExitStatus Create(const Terminal& terminal, const Arguments& arguments) {
-  std::string databank = FileArgument(arguments.databank);
+  std::string databank = terminal.File(arguments.databank);
   Data::CreateDatabank(databank);
-  if (!DatabankExists(databank))
-    return terminal.NotFoundBecause("could not create " + arguments.databank);
+  if (!DatabankExists(databank)) return terminal.NotFoundBecause("could not create " + databank);
   return Done;
 }
 
 ExitStatus Delete(const Terminal& terminal, const Arguments& arguments) {
-  std::string databank = FileArgument(arguments.databank);
-  if (!DatabankExists(databank))
-    return terminal.NotFoundBecause("no databank " + arguments.databank);
+  std::string databank = terminal.File(arguments.databank);
+  if (!DatabankExists(databank)) return terminal.NotFoundBecause("no databank " + databank);
   Data::DeleteDatabank(databank);
   return Done;
 }
@@ -165,20 +160,27 @@ void AddDatabankCommands(CLI::App& program, const Terminal& terminal, ExitStatus
     return &AddCommand(program, terminal, status, name, description, arguments, operation);
   };
   CLI::App* command = add("query", "Prints the value under KEY (exit status 1 when none)", Query);
-  AddDatabankArgument(*command, *arguments)->add_option("KEY", arguments->key, "the key (letter case does not matter)")->required();
+  AddDatabankArgument(*command, *arguments)
+      ->add_option("KEY", arguments->key, "the key (letter case does not matter)")
+      ->required();
 
   command = add("set",
                 "Stores VALUE under KEY; an empty VALUE removes the key. A key holding \"=\" or a "
                 "line break, or a value holding a line break, is refused (exit status 2)",
                 Set);
-  AddDatabankArgument(*command, *arguments)->add_option("KEY", arguments->key, "the key (letter case does not matter)")->required();
+  AddDatabankArgument(*command, *arguments)
+      ->add_option("KEY", arguments->key, "the key (letter case does not matter)")
+      ->required();
   command->add_option("VALUE", arguments->value, "the value")->required();
 
   command = add("remove", "Removes every line of KEY (exit status 1 when there was none)", Remove);
-  AddDatabankArgument(*command, *arguments)->add_option("KEY", arguments->key, "the key (letter case does not matter)")->required();
+  AddDatabankArgument(*command, *arguments)
+      ->add_option("KEY", arguments->key, "the key (letter case does not matter)")
+      ->required();
 
   command = add("path", "Prints the path that the location index C:\\FileLoc gives for NAME", Path);
-  command->add_option("NAME", arguments->key, "a key of the location index, such as STATUS")->required();
+  command->add_option("NAME", arguments->key, "a key of the location index, such as STATUS")
+      ->required();
   command->add_flag("--host", arguments->hostPath, "print the path of this system instead");
 
   command = add("lines",
@@ -192,11 +194,15 @@ void AddDatabankCommands(CLI::App& program, const Terminal& terminal, ExitStatus
 
   command =
       add("serials", "Prints the values of the records PREFIX1, PREFIX2, ... in order", Serials);
-  AddDatabankArgument(*command, *arguments)->add_option("PREFIX", arguments->key, "the key of the records without their number")->required();
+  AddDatabankArgument(*command, *arguments)
+      ->add_option("PREFIX", arguments->key, "the key of the records without their number")
+      ->required();
 
   command = add("add-serial",
                 "Stores VALUE at the next free number of PREFIX and prints the number", AddSerial);
-  AddDatabankArgument(*command, *arguments)->add_option("PREFIX", arguments->key, "the key of the records without their number")->required();
+  AddDatabankArgument(*command, *arguments)
+      ->add_option("PREFIX", arguments->key, "the key of the records without their number")
+      ->required();
   command->add_option("VALUE", arguments->value, "the value")->required();
 
   command =

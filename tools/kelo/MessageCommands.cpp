@@ -60,12 +60,12 @@ ExitStatus Send(const Terminal& terminal, const SendArguments& arguments) {
 
 // Prints the oldest entry's source and text; `take` also removes it from the file.
 ExitStatus ShowOldestEntry(const Terminal& terminal, const std::string& file, bool take) {
-  std::string path = FileArgument(file);
+  std::string path = terminal.File(file);
   std::string entry = File::ReadTopEntry(path);
   if (entry.empty()) {
     // An oldest entry without text would hold up the entries behind it.
     if (take) File::DiscardEmptyTopEntry(path);
-    return terminal.NotFoundBecause("no message in " + file);
+    return terminal.NotFoundBecause("no message in " + path);
   }
   if (take) File::DeleteTopEntry(path);
   File::SourcedMessage message = File::ParseSourceHeader(entry);
@@ -96,13 +96,15 @@ void AddMessageCommands(CLI::App& program, const Terminal& terminal, ExitStatus&
       "receive",
       "Takes the oldest entry out of INTERFACE_FILE and prints its source computer on the first "
       "line and its text after it (exit status 1 when the file holds none)");
-  command->add_option("INTERFACE_FILE", *file, "a Windows path or a path of this system")->required();
+  command->add_option("INTERFACE_FILE", *file, "a Windows path or a path of this system")
+      ->required();
   command->callback(
       [&terminal, &status, file] { status = ShowOldestEntry(terminal, *file, true); });
 
   command = program.add_subcommand(
       "peek", "Prints the oldest entry of INTERFACE_FILE like receive, leaving it in the file");
-  command->add_option("INTERFACE_FILE", *file, "a Windows path or a path of this system")->required();
+  command->add_option("INTERFACE_FILE", *file, "a Windows path or a path of this system")
+      ->required();
   command->callback(
       [&terminal, &status, file] { status = ShowOldestEntry(terminal, *file, false); });
 }

@@ -115,7 +115,8 @@ void AddStatusCommands(CLI::App& program, const Terminal& terminal, ExitStatus& 
       "Starts APP by its registered path unless it runs, and waits until it registers (exit "
       "status 1 when it is not installed or does not register within a minute)",
       arguments, EnsureRunning);
-  command->add_option("APP", arguments->application, "the application's name in STATUS")->required();
+  command->add_option("APP", arguments->application, "the application's name in STATUS")
+      ->required();
   command
       ->add_option("--window-state", arguments->windowState,
                    "0 hidden, 1 normal, 2 minimised, 3 maximised, 4 normal without focus, 6 "
@@ -125,13 +126,15 @@ void AddStatusCommands(CLI::App& program, const Terminal& terminal, ExitStatus& 
   command = AddCommand(program, terminal, status, "register",
                        "Registers APP as running now, with kelo's path or the one given", arguments,
                        Register);
-  command->add_option("APP", arguments->application, "the application's name in STATUS")->required();
+  command->add_option("APP", arguments->application, "the application's name in STATUS")
+      ->required();
   command->add_option("--path", arguments->path,
                       "the command line that starts APP, for ensure-running (a Windows path)");
 
   command = AddCommand(program, terminal, status, "unregister",
                        "Marks APP as no longer running; its path stays", arguments, Unregister);
-  command->add_option("APP", arguments->application, "the application's name in STATUS")->required();
+  command->add_option("APP", arguments->application, "the application's name in STATUS")
+      ->required();
 }
 
 }  // namespace kelo

@@ -28,18 +28,21 @@ class Terminal {
   // A text argument (key, value, message, application name) in the databanks' code page; throws
   // RefusedInput when --utf8 is on and the text cannot be written in it.
   std::string Text(const std::string& argument, const std::string& what) const;
+  // A databank or interface file named on the command line, as a Windows path text for the
+  // library: a text holding ":" is a Windows path already ("C:\FileLoc"), taken like any text;
+  // any other is a path of this system (UTF-8, as its file names are), absolute or from the
+  // current folder, reached through drive Z:. Throws RefusedInput for a path the code page cannot
+  // hold.
+  std::string File(const std::string& argument) const;
   // Writes one value and a line end to standard output.
   void PrintValue(const std::string& value) const;
+  // Writes a path of this system as it is, and a line end, to standard output.
+  void PrintHostPath(const std::string& path) const;
   // Writes "kelo: " and the message to standard error.
   void Say(const std::string& message) const;
   // Writes a message to standard error and returns NotFound, for one-line failure branches.
   ExitStatus NotFoundBecause(const std::string& message) const;
 };
-
-// A databank or interface file named on the command line, as a Windows path text for the library:
-// a text holding ":" is a Windows path already ("C:\FileLoc"); any other is a path of this system,
-// absolute or from the current folder, and is reached through drive Z:.
-std::string FileArgument(const std::string& argument);
 
 // Throws RefusedInput when the key, or the value, cannot be written as a databank line (the
 // library's own rule: no "=" or line break in a key, no line break in a value), or the key is

@@ -153,6 +153,10 @@ TEST(KeloDatabankCommands, CreateDeleteAndPathsOfThisSystem) {
   EXPECT_EQ(runner.Run({"set", "local.txt", "Key", "Value"}).status, 0);
   EXPECT_EQ(KeloRunner::Read(runner.Root() + "/local.txt"), "Key=Value\r\n");
   EXPECT_EQ(runner.Run({"query", runner.Root() + "/local.txt", "key"}).output, "Value\n");
+  // File names of this system are UTF-8, with or without --utf8.
+  EXPECT_EQ(runner.Run({"set", "Zo\xC3\xAB.txt", "Key", "Value"}).status, 0);
+  EXPECT_EQ(KeloRunner::Read(runner.Root() + "/Zo\xC3\xAB.txt"), "Key=Value\r\n");
+  EXPECT_EQ(runner.Run({"--utf8", "query", "Zo\xC3\xAB.txt", "Key"}).output, "Value\n");
 }
 
 TEST(KeloDatabankCommands, PathIsWhatTheLocationIndexNames) {

@@ -60,7 +60,7 @@ Outcome KeloRunner::Run(const std::vector<std::string>& arguments) const {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   // Only what the program needs: its drive and folders, and a PATH for programs it starts.
-  std::vector<std::string> variables = {"KELO_DRIVE_C=" + DriveC(), "TMPDIR=" + TemporaryFolder(),
+  std::vector<std::string> variables = {"KELO_DRIVE_C=" + DriveC(), "TEMP=" + TemporaryFolder(),
                                         "HOME=" + root_, "PATH=/usr/bin:/bin", "LANG=C"};
   std::vector<char*> environment;
   for (std::string& variable : variables) environment.push_back(variable.data());

@@ -23,7 +23,7 @@ class KeloRunner {
   // Runs kelo with the arguments, in the runner's folder as the current folder.
   Outcome Run(const std::vector<std::string>& arguments) const;
 
-  // The folder standing for drive C:, and the temporary folder (TMPDIR) inside the runner's.
+  // The folder standing for drive C:, and the temporary folder (TEMP) inside the runner's.
   std::string DriveC() const { return root_ + "/c"; }
   std::string TemporaryFolder() const { return root_ + "/tmp"; }
   const std::string& Root() const { return root_; }

@@ -32,6 +32,7 @@ class PosixFile final : public File {
   bool ReadFailed() const override { return readFailed_; }
   bool Write(std::string_view text) override;
   bool ReadBytes(int64_t position, size_t count, std::string& bytes) override;
+  int64_t ReadBlock(char* buffer, size_t size) override;
   bool WriteBytes(int64_t position, std::string_view bytes) override;
   bool Lock() override;
   bool TryLock() override;

@@ -13,6 +13,7 @@
 // 6 minimised without focus).
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <random>
@@ -20,6 +21,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/posix/WriteObserver.h"
+
+struct stat;
 
 namespace platform {
 
@@ -74,11 +78,31 @@ class PosixHost : public Host {
   void ForgetDriveFolders();
   // Starts the program with these arguments (the first is the host path of the program).
   virtual bool Spawn(const std::vector<std::string>& arguments, int windowState);
+  // Opens the file a Windows path names, trying the remembered path as written first where the
+  // mode cannot create a file; the observer, when given, hears of the file's writes and reads.
+  std::unique_ptr<File> OpenByWindowsPath(const std::string& path, OpenMode mode,
+                                          posix::WriteObserver* observer,
+                                          const std::string& observedPath);
 
  private:
   std::optional<std::string> DriveFolder(char letter);
   std::optional<std::string> DefaultDriveC();
 
+  // The host path a Windows path names as written, with no look at the disk. Remembered for the
+  // last few paths, since callers ask for the same databank again and again; valid as long as
+  // the drive folders stay as they are.
+  const std::string& WrittenHostPath(const std::string& windowsPath);
+  void ForgetWrittenPaths();
+  // stat(2) of the file a Windows path names: one call when it exists as written.
+  bool StatByWindowsPath(const std::string& windowsPath, struct stat& facts);
+
+  struct WrittenPath {
+    std::string windowsPath;
+    std::string hostPath;
+    bool known = false;
+  };
+  std::array<WrittenPath, 4> writtenPaths_;
+  size_t nextWrittenPath_ = 0;
   std::map<char, std::string> mappedDrives_;                      // set by MapDrive
   std::map<char, std::optional<std::string>> environmentDrives_;  // settled on first use
   std::mt19937_64 random_;

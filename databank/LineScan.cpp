@@ -1,6 +1,7 @@
 // Reading databanks in blocks, and finding a key's first line without copying lines out.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "databank/internal/LineScan.h"
@@ -8,10 +9,8 @@
 #include "platform/Forms.h"
 
 namespace Data::Internal {
-namespace {
 
-// Forms::UpperCase of every byte, so the search folds a byte with one lookup.
-const std::array<unsigned char, 256>& FoldTable() {
+const std::array<unsigned char, 256>& CaseFoldTable() {
   static const std::array<unsigned char, 256> table = [] {
     std::array<unsigned char, 256> folded{};
     for (int code = 0; code < 256; ++code) {
@@ -23,44 +22,81 @@ const std::array<unsigned char, 256>& FoldTable() {
   return table;
 }
 
-// Finds a text ignoring letter case by skipping ahead the way Horspool's search does: most bytes
-// of the file are never looked at, and none is folded twice.
+namespace {
+
+// Finds a text ignoring letter case by Horspool's skipping on pairs of bytes: while the last
+// pair of the window occurs nowhere in the wanted text, the window moves on by all but one byte
+// of its length without waiting for any lookup, so most bytes of the file are never looked at.
 class CaselessSearch {
  public:
-  explicit CaselessSearch(std::string_view wanted) : fold_(FoldTable()), wanted_(wanted) {
+  explicit CaselessSearch(std::string_view wanted) : fold_(CaseFoldTable()), wanted_(wanted) {
     size_t length = wanted.size();
-    shift_.fill(length);
-    for (size_t index = 0; index + 1 < length; ++index) {
-      shift_[Fold(wanted[index])] = length - 1 - index;
+    if (length < 2 || length > kLongest) return;
+    size_t lastIndex = length - 1;
+    // shift_ holds, for the hash of a pair, the index in the wanted text of the pair's second
+    // byte (its rightmost occurrence); 0 for pairs that do not occur.
+    for (size_t index = 1; index < lastIndex; ++index) {
+      shift_[PairHash(wanted[index - 1], wanted[index])] = static_cast<uint8_t>(index);
     }
+    uint8_t& last = shift_[PairHash(wanted[lastIndex - 1], wanted[lastIndex])];
+    afterPairMatch_ = lastIndex - last;
+    last = static_cast<uint8_t>(lastIndex);
   }
 
   // The position of the next occurrence at or after `from`; npos when there is none.
   size_t Next(std::string_view text, size_t from) const {
     size_t length = wanted_.size();
-    if (length == 0 || text.size() < length) return std::string_view::npos;
-    unsigned char last = Fold(wanted_[length - 1]);
-    for (size_t start = from; start + length <= text.size();) {
-      unsigned char tail = Fold(text[start + length - 1]);
-      if (tail == last && Matches(text, start)) return start;
-      start += shift_[tail];
+    if (length == 0 || text.size() < length || from > text.size() - length) {
+      return std::string_view::npos;
     }
-    return std::string_view::npos;
+    if (length == 1 || length > kLongest) return NextByBytes(text, from);
+    size_t lastIndex = length - 1;
+    size_t lastStart = text.size() - length;
+    const char* bytes = text.data();
+    for (size_t start = from;;) {
+      uint8_t index;
+      while ((index = shift_[PairHash(bytes[start + lastIndex - 1], bytes[start + lastIndex])]) ==
+             0) {
+        start += lastIndex;
+        if (start > lastStart) return std::string_view::npos;
+      }
+      if (index < lastIndex) {
+        start += lastIndex - index;  // brings that pair of the wanted text under it
+      } else {
+        if (Matches(text, start)) return start;
+        start += afterPairMatch_;
+      }
+      if (start > lastStart) return std::string_view::npos;
+    }
   }
 
  private:
+  static constexpr size_t kLongest = 255;  // pair indices fit in a byte
+
   unsigned char Fold(char character) const { return fold_[static_cast<unsigned char>(character)]; }
 
+  uint8_t PairHash(char first, char second) const {
+    return static_cast<uint8_t>(Fold(second) - (Fold(first) << 3));
+  }
+
   bool Matches(std::string_view text, size_t start) const {
-    for (size_t index = 0; index + 1 < wanted_.size(); ++index) {
+    for (size_t index = 0; index < wanted_.size(); ++index) {
       if (Fold(text[start + index]) != Fold(wanted_[index])) return false;
     }
     return true;
   }
 
+  size_t NextByBytes(std::string_view text, size_t from) const {
+    for (size_t start = from; start + wanted_.size() <= text.size(); ++start) {
+      if (Matches(text, start)) return start;
+    }
+    return std::string_view::npos;
+  }
+
   const std::array<unsigned char, 256>& fold_;
   std::string_view wanted_;
-  std::array<size_t, 256> shift_;
+  std::array<uint8_t, 256> shift_{};
+  size_t afterPairMatch_ = 1;
 };
 
 // True when only blanks stand between the start of the line and `position` in a region that

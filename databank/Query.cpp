@@ -2,6 +2,7 @@
 // Also the probing of serial numbers, which must have exactly the effects of Query calls.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -111,37 +112,77 @@ struct SerialLines {
   bool complete = true;  // false when a line was too long for a block
 };
 
-// The serial number a trimmed key gives under the left-trimmed prefix: the rest must be a decimal
-// number as the probes write it (no sign, no leading zero); 0 otherwise.
-int64_t SerialNumberOf(std::string_view key, std::string_view prefix) {
-  if (key.size() <= prefix.size() || key.size() - prefix.size() > 10) return 0;
-  if (!Forms::EqualsIgnoringCase(key.substr(0, prefix.size()), prefix)) return 0;
-  std::string_view digits = key.substr(prefix.size());
-  if (digits.front() == '0') return 0;
-  int64_t number = 0;
-  for (char digit : digits) {
-    if (digit < '0' || digit > '9') return 0;
-    number = number * 10 + (digit - '0');
+// Reads the serial lines of one prefix: a line counts when, after blanks, it holds the prefix
+// (letter case disregarded), a decimal number as the probes write it (no sign, no leading zero),
+// blanks, and "=": just what a probe's key matches. Walks each line once, without copying it.
+class SerialLineReader {
+ public:
+  SerialLineReader(std::string_view prefix, SerialLines& result)
+      : fold_(CaseFoldTable()), prefix_(prefix), result_(result) {
+    // A prefix holding "=" or a CR matches no key: no line's key holds either.
+    usable_ = prefix.find_first_of("=\r") == std::string_view::npos;
   }
-  return number <= std::numeric_limits<int32_t>::max() ? number : 0;
-}
 
-SerialLines ReadSerialLines(const std::string& path, std::string_view prefix) {
+  void Read(std::string_view region) {
+    if (!usable_) return;
+    const char* next = region.data();
+    const char* end = next + region.size();
+    while (next < end) {
+      const char* lineEnd =
+          static_cast<const char*>(std::memchr(next, '\r', static_cast<size_t>(end - next)));
+      if (!lineEnd) lineEnd = end;
+      Line(next, lineEnd);
+      next = lineEnd + 1;
+      if (next < end && *next == '\n') ++next;
+    }
+  }
+
+ private:
+  void Line(const char* at, const char* end) {
+    while (at < end && *at == ' ') ++at;
+    if (end - at <= static_cast<std::ptrdiff_t>(prefix_.size())) return;
+    for (char wanted : prefix_) {
+      if (fold_[static_cast<unsigned char>(*at++)] != fold_[static_cast<unsigned char>(wanted)]) {
+        return;
+      }
+    }
+    if (*at < '1' || *at > '9') return;
+    int64_t number = 0;
+    int digits = 0;
+    while (at < end && *at >= '0' && *at <= '9' && digits <= 10) {
+      number = number * 10 + (*at++ - '0');
+      ++digits;
+    }
+    if (digits > 10 || number > std::numeric_limits<int32_t>::max()) return;
+    while (at < end && *at == ' ') ++at;
+    if (at == end || *at != '=') return;
+    const char* value = at + 1;
+    while (value < end && *value == ' ') ++value;
+    const char* valueEnd = end;
+    while (valueEnd > value && valueEnd[-1] == ' ') --valueEnd;
+    size_t length = static_cast<size_t>(valueEnd - value);
+    result_.lines.push_back({number, result_.values.size(), length});
+    result_.values.append(value, length);
+  }
+
+  const std::array<unsigned char, 256>& fold_;
+  std::string_view prefix_;
+  SerialLines& result_;
+  bool usable_ = true;
+};
+
+SerialLines ReadSerialLines(const std::string& path, std::string_view prefix,
+                            int64_t expectedLength) {
   SerialLines result;
+  // Room for every line at once: growing would copy what was collected again and again.
+  result.lines.reserve(static_cast<size_t>(expectedLength / 4 + 1));
+  result.values.reserve(static_cast<size_t>(expectedLength));
+  SerialLineReader lines(prefix, result);
   BlockReader reader(path);
   result.fileNumber = reader.FileNumber();
   for (std::string_view region = reader.NextRegion(); !region.empty();
        region = reader.NextRegion()) {
-    ForEachLineOf(region, [&](std::string_view line) {
-      size_t equals = line.find('=');
-      if (equals == std::string_view::npos) return true;
-      int64_t number = SerialNumberOf(TrimmedView(line.substr(0, equals)), prefix);
-      if (number == 0) return true;
-      std::string_view value = TrimmedView(line.substr(equals + 1));
-      result.lines.push_back({number, result.values.size(), value.size()});
-      result.values.append(value);
-      return true;
-    });
+    lines.Read(region);
   }
   result.complete = !reader.LineTooLong();
   return result;
@@ -159,6 +200,13 @@ struct ProbeCaches {
           !CachingOff && !WriteCacheOff && SlotOfFile(WriteCache.slots[index], path, facts);
       read[index] = !CachingOff && SlotOfFile(ReadCache.slots[index], path, facts);
     }
+  }
+
+  bool AnySlot() const {
+    for (size_t index = 0; index < 3; ++index) {
+      if (write[index] || read[index]) return true;
+    }
+    return false;
   }
 
   static bool SlotOfFile(const CacheEntry& slot, std::string_view path,
@@ -186,6 +234,8 @@ struct PendingStores {
     store.value.assign(value);
     ++count;
   }
+  // Counts stores that later ones overwrite before the probing ends.
+  void Skip(int64_t stores) { count += stores; }
   // The position the ring reaches after `count` stores from where it stood.
   int Position() const { return static_cast<int>((firstPosition + count) % 3); }
   void Flush(const std::string& path, const platform::FileFacts& facts) {
@@ -221,7 +271,7 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
   size_t leading = prefix.find_first_not_of(' ');
   std::string_view probePrefix =
       leading == std::string::npos ? std::string_view() : std::string_view(prefix).substr(leading);
-  SerialLines serials = ReadSerialLines(path, probePrefix);
+  SerialLines serials = ReadSerialLines(path, probePrefix, facts.length);
   if (!serials.complete) return ProbeWithQueries(name, prefix, start);
 
   // The first line of each number that can be the answer, which is at most `start` plus the
@@ -237,8 +287,54 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
 
   ProbeCaches caches(path, facts);
   PendingStores stores;
+  auto probeKey = [&](int64_t number) {
+    return prefix + Forms::IntegerText(static_cast<int32_t>(number));
+  };
+  auto lineOf = [&](int64_t number) {
+    int64_t index = number - start;
+    return index < span ? firstLine[static_cast<size_t>(index)] : nullptr;
+  };
+  // An entry with an empty value: the Query itself removes it, as a probe always did.
+  auto removeByQuery = [&](int32_t number) {
+    stores.Flush(path, facts);
+    Query(name, probeKey(number));
+    return number;
+  };
+
+  if (!AccessLogOn && !caches.AnySlot()) {
+    // Nothing to log and no cache to answer: every probe reads the file, and only the read
+    // cache's last three stores outlive the probing.
+    int32_t number = start;
+    const SerialLines::Line* line = nullptr;
+    while (number < std::numeric_limits<int32_t>::max() && (line = lineOf(number)) &&
+           line->length > 0) {
+      ++number;
+    }
+    bool removes = number < std::numeric_limits<int32_t>::max() && line && line->length == 0;
+    int32_t lastProbe =
+        number < std::numeric_limits<int32_t>::max() && !removes ? number : number - 1;
+    if (!CachingOff) {
+      int64_t firstKept = std::max<int64_t>(start, int64_t{lastProbe} - 2);
+      stores.Skip(firstKept - start);
+      for (int64_t probe = firstKept; probe <= lastProbe; ++probe) {
+        const SerialLines::Line* probed = lineOf(probe);
+        std::string_view value =
+            probed ? std::string_view(serials.values).substr(probed->offset, probed->length)
+                   : std::string_view();
+        stores.Add(probeKey(probe), value);
+      }
+    }
+    if (removes) return removeByQuery(number);
+    stores.Flush(path, facts);
+    return number;
+  }
+
   for (int32_t number = start;; ++number) {
-    std::string key = prefix + Forms::IntegerText(number);
+    if (number == std::numeric_limits<int32_t>::max()) {
+      stores.Flush(path, facts);
+      return number;
+    }
+    std::string key = probeKey(number);
     std::string_view wanted = TrimmedView(key);
     std::string_view value;
     bool answered = false;
@@ -257,15 +353,8 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
       answered = true;
     }
     if (!answered) {
-      int64_t index = static_cast<int64_t>(number) - start;
-      const SerialLines::Line* line =
-          index < span ? firstLine[static_cast<size_t>(index)] : nullptr;
-      if (line && line->length == 0) {
-        // An entry with an empty value: the Query itself removes it, as a probe always did.
-        stores.Flush(path, facts);
-        Query(name, key);
-        return number;
-      }
+      const SerialLines::Line* line = lineOf(number);
+      if (line && line->length == 0) return removeByQuery(number);
       if (line) value = std::string_view(serials.values).substr(line->offset, line->length);
       if (!CachingOff) {
         caches.read[static_cast<size_t>((stores.Position() + 1) % 3)] = false;
@@ -273,7 +362,7 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
       }
       LogReadAnswer(name, key, serials.fileNumber, value);
     }
-    if (value.empty() || number == std::numeric_limits<int32_t>::max()) {
+    if (value.empty()) {
       stores.Flush(path, facts);
       return number;
     }

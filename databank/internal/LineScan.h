@@ -1,6 +1,7 @@
 // Reading a databank line by line, knowing where each line really starts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,6 +80,9 @@ bool ForEachLineOf(std::string_view region, Visitor&& visit) {
   }
   return true;
 }
+
+// Forms::UpperCase of every byte: two bytes are equal ignoring letter case when their entries are.
+const std::array<unsigned char, 256>& CaseFoldTable();
 
 // The first line of a key, found the way Query finds it (trimmed keys, letter case disregarded),
 // with its value trimmed. fileNumber is that of the databank file while it was read.

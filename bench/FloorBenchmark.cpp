@@ -1,0 +1,279 @@
+// The store against the physical floor, in one process and one run: the raw system calls a lookup
+// cannot avoid (stat; open + read + memmem + close), two well-known readers of key=value files
+// (inih and GLib's GKeyFile) on the same file, and the store's operations through the real POSIX
+// host. Each figure is printed with its ratio to its floor, at 100, 1,000 and 100,000 lines, with
+// the heap allocations one operation makes.
+//
+// Usage: kelo_floor_benchmark [folder]   (default: $TMPDIR or /tmp)
+#include <fcntl.h>
+#include <glib.h>
+#include <ini.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "databank/Data.h"
+
+// ---- Counting heap allocations ----
+
+namespace {
+long long allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+
+namespace {
+
+const char* const kKey = "Bench key";
+// Up to 15 characters, so that the text Query returns needs no room of its own on the heap: the
+// allocation counts then show the store's own.
+const char* const kValue = "value 12345";
+
+double NowNanoseconds() {
+  struct timespec moment;
+  clock_gettime(CLOCK_MONOTONIC, &moment);
+  return static_cast<double>(moment.tv_sec) * 1e9 + static_cast<double>(moment.tv_nsec);
+}
+
+// One figure: nanoseconds per operation (the median of seven batches, so that a burst of another
+// process's work on the machine moves it little) and heap allocations per operation.
+struct Figure {
+  double nanoseconds = 0;
+  double allocations = 0;
+};
+
+Figure Measure(const std::function<void()>& operation) {
+  operation();  // warm the caches and the page cache
+  int perBatch = 1;
+  for (;;) {
+    double start = NowNanoseconds();
+    for (int index = 0; index < perBatch; ++index) operation();
+    if (NowNanoseconds() - start > 30e6 || perBatch >= (1 << 24)) break;
+    perBatch *= 2;
+  }
+  std::vector<double> batches;
+  long long allocationsBefore = allocations;
+  for (int batch = 0; batch < 7; ++batch) {
+    double start = NowNanoseconds();
+    for (int index = 0; index < perBatch; ++index) operation();
+    batches.push_back((NowNanoseconds() - start) / perBatch);
+  }
+  std::sort(batches.begin(), batches.end());
+  return {batches[3], static_cast<double>(allocations - allocationsBefore) / (7.0 * perBatch)};
+}
+
+// ---- The file ----
+
+// "[Bench]" first (a line without "=", which the store passes over and GKeyFile needs), then
+// `lines` entries, the benchmark's key on the last one.
+std::string DatabankText(int lines) {
+  std::string text = "[Bench]\r\n";
+  for (int line = 1; line < lines; ++line) {
+    text += "Key" + std::to_string(line) + "=Value number " + std::to_string(line) + "\r\n";
+  }
+  text += std::string(kKey) + "=" + kValue + "\r\n";
+  return text;
+}
+
+// A databank of serial records Font1..Font<records>.
+std::string SerialText(int records) {
+  std::string text;
+  for (int record = 1; record <= records; ++record) {
+    text += "Font" + std::to_string(record) + "=Font family " + std::to_string(record) + "\r\n";
+  }
+  return text;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+}
+
+// ---- Floors through system calls ----
+
+struct stat statResult;
+
+void RawStat(const std::string& path) {
+  if (::stat(path.c_str(), &statResult) != 0) std::abort();
+}
+
+// open + one read of the whole file + memmem for the key + close.
+const void* RawReadFind(const std::string& path, std::vector<char>& buffer) {
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) std::abort();
+  ssize_t length = ::read(descriptor, buffer.data(), buffer.size());
+  ::close(descriptor);
+  if (length <= 0) std::abort();
+  const void* found = memmem(buffer.data(), static_cast<size_t>(length), kKey, std::strlen(kKey));
+  if (!found) std::abort();
+  return found;
+}
+
+// open + std::getline until the key's line + close.
+void GetlineFind(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.compare(0, std::strlen(kKey), kKey) == 0) return;
+  }
+  std::abort();
+}
+
+// ---- Peers ----
+
+int InihHandler(void* user, const char*, const char* name, const char* value) {
+  if (std::strcmp(name, kKey) == 0) *static_cast<std::string*>(user) = value;
+  return 1;
+}
+
+void InihFind(const std::string& path) {
+  std::string value;
+  ini_parse(path.c_str(), InihHandler, &value);
+  if (value.empty()) std::abort();
+}
+
+void KeyFileFind(const std::string& path) {
+  GKeyFile* keyFile = g_key_file_new();
+  if (!g_key_file_load_from_file(keyFile, path.c_str(), G_KEY_FILE_NONE, nullptr)) std::abort();
+  gchar* value = g_key_file_get_string(keyFile, "Bench", kKey, nullptr);
+  if (!value) std::abort();
+  g_free(value);
+  g_key_file_free(keyFile);
+}
+
+// ---- Printing ----
+
+void PrintRow(const char* what, int lines, const Figure& figure, const Figure* floor,
+              const char* floorName) {
+  std::printf("| %-46s | %7d | %12.0f | %6.2f |", what, lines, figure.nanoseconds,
+              figure.allocations);
+  if (floor) {
+    std::printf(" %6.2fx %-17s |\n", figure.nanoseconds / floor->nanoseconds, floorName);
+  } else {
+    std::printf(" %-25s |\n", "(floor)");
+  }
+}
+
+void Check(bool holds, const char* what) {
+  if (!holds) {
+    std::fprintf(stderr, "benchmark check failed: %s\n", what);
+    std::exit(1);
+  }
+}
+
+// The Windows text of a host path under the drive Z: (the whole file system).
+std::string OnDriveZ(const std::string& hostPath) {
+  std::string text = "Z:" + hostPath;
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
+void RunLookups(const std::string& folder, int lines) {
+  std::string hostPath = folder + "/bench-" + std::to_string(lines) + ".txt";
+  std::string text = DatabankText(lines);
+  WriteFile(hostPath, text);
+  std::string bank = OnDriveZ(hostPath);
+  std::vector<char> buffer(text.size() + 1);
+
+  Figure stat = Measure([&] { RawStat(hostPath); });
+  Figure rawRead = Measure([&] { RawReadFind(hostPath, buffer); });
+  PrintRow("stat(2)", lines, stat, nullptr, "");
+  PrintRow("open + read + memmem + close", lines, rawRead, nullptr, "");
+  PrintRow("open + std::getline scan + close", lines, Measure([&] { GetlineFind(hostPath); }),
+           &rawRead, "raw read");
+  PrintRow("inih, parse per lookup", lines, Measure([&] { InihFind(hostPath); }), &rawRead,
+           "raw read");
+  PrintRow("GKeyFile, load per lookup", lines, Measure([&] { KeyFileFind(hostPath); }), &rawRead,
+           "raw read");
+
+  const std::string key = kKey;
+  const std::string value = kValue;
+  Data::ClearCaches();
+  Check(Data::Query(bank, key) == value, "Query finds the value");
+  PrintRow("Query, cache hit", lines, Measure([&] { Data::Query(bank, key); }), &stat, "stat");
+  Data::Set(bank, key, value);  // recorded already: fills the write cache
+  PrintRow("Set of the recorded value, from cache", lines,
+           Measure([&] { Data::Set(bank, key, value); }), &stat, "stat");
+  PrintRow("Query from the file (key on the last line)", lines, Measure([&] {
+             Data::ClearCaches();
+             Data::Query(bank, key);
+           }),
+           &rawRead, "raw read");
+  Data::ClearCaches();
+}
+
+void RunSerials(const std::string& folder, int records) {
+  std::string hostPath = folder + "/serial-" + std::to_string(records) + ".txt";
+  std::string text = SerialText(records);
+  WriteFile(hostPath, text);
+  std::string bank = OnDriveZ(hostPath);
+  std::vector<char> buffer(text.size() + 1);
+  Figure rawRead = Measure([&] {
+    int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    ssize_t length = ::read(descriptor, buffer.data(), buffer.size());
+    ::close(descriptor);
+    if (length <= 0 || !memmem(buffer.data(), static_cast<size_t>(length), "Font0", 5)) return;
+  });
+  const std::string prefix = "Font";
+  Data::ClearCaches();
+  Check(Data::NextFreeSerial(bank, prefix) == records + 1, "NextFreeSerial counts the records");
+  PrintRow("open + read + memmem + close", records, rawRead, nullptr, "");
+  PrintRow("NextFreeSerial, no cache", records, Measure([&] {
+             Data::ClearCaches();
+             Data::NextFreeSerial(bank, prefix);
+           }),
+           &rawRead, "raw read");
+  Data::ClearCaches();
+}
+
+}  // namespace
+
+int main(int argumentCount, char** arguments) {
+  std::string folder;
+  if (argumentCount > 1) {
+    folder = arguments[1];
+  } else {
+    const char* temporary = std::getenv("TMPDIR");
+    folder = std::string(temporary && *temporary == '/' ? temporary : "/tmp");
+  }
+  folder += "/kelo-floor-benchmark-" + std::to_string(::getpid());
+  if (::mkdir(folder.c_str(), 0700) != 0) {
+    std::perror("mkdir");
+    return 1;
+  }
+  // The store's module state as a program sets it up, without a location index.
+  Data::TempDir = OnDriveZ(folder);
+  Data::RunPath = OnDriveZ(folder);
+
+  std::printf("| %-46s | %7s | %12s | %6s | %-25s |\n", "operation", "lines", "ns/op", "allocs",
+              "ratio to floor");
+  std::printf("|%s|%s|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(9, '-').c_str(),
+              std::string(14, '-').c_str(), std::string(8, '-').c_str(),
+              std::string(27, '-').c_str());
+  for (int lines : {100, 1000, 100000}) RunLookups(folder, lines);
+  for (int records : {1000, 8000, 100000}) RunSerials(folder, records);
+
+  std::string command = "rm -rf '" + folder + "'";
+  if (std::system(command.c_str()) != 0) return 1;
+  return 0;
+}

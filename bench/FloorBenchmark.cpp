@@ -20,6 +20,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "databank/Data.h"
@@ -55,31 +56,51 @@ double NowNanoseconds() {
   return static_cast<double>(moment.tv_sec) * 1e9 + static_cast<double>(moment.tv_nsec);
 }
 
-// One figure: nanoseconds per operation (the median of seven batches, so that a burst of another
-// process's work on the machine moves it little) and heap allocations per operation.
+// One figure: nanoseconds per operation and heap allocations per operation.
 struct Figure {
   double nanoseconds = 0;
   double allocations = 0;
 };
 
-Figure Measure(const std::function<void()>& operation) {
-  operation();  // warm the caches and the page cache
+// How many runs of an operation make a batch of about 20 ms.
+int BatchSize(const std::function<void()>& operation) {
+  operation();  // warms the caches and the page cache
   int perBatch = 1;
   for (;;) {
     double start = NowNanoseconds();
     for (int index = 0; index < perBatch; ++index) operation();
-    if (NowNanoseconds() - start > 30e6 || perBatch >= (1 << 24)) break;
+    if (NowNanoseconds() - start > 20e6 || perBatch >= (1 << 24)) return perBatch;
     perBatch *= 2;
   }
-  std::vector<double> batches;
-  long long allocationsBefore = allocations;
-  for (int batch = 0; batch < 7; ++batch) {
+}
+
+// Measures an operation and its floor in alternating batches, nine of each, and takes the median
+// of each: a burst of another process's work on the machine then falls on both alike, and the
+// ratio between them holds better than either figure alone.
+std::pair<Figure, Figure> MeasureWithFloor(const std::function<void()>& operation,
+                                           const std::function<void()>& floor) {
+  const int rounds = 9;
+  int operationBatch = BatchSize(operation);
+  int floorBatch = BatchSize(floor);
+  std::vector<double> operationTimes, floorTimes;
+  long long operationAllocations = 0, floorAllocations = 0;
+  auto batch = [](const std::function<void()>& run, int count, std::vector<double>& times,
+                  long long& allocated) {
+    long long before = allocations;
     double start = NowNanoseconds();
-    for (int index = 0; index < perBatch; ++index) operation();
-    batches.push_back((NowNanoseconds() - start) / perBatch);
+    for (int index = 0; index < count; ++index) run();
+    times.push_back((NowNanoseconds() - start) / count);
+    allocated += allocations - before;
+  };
+  for (int round = 0; round < rounds; ++round) {
+    batch(floor, floorBatch, floorTimes, floorAllocations);
+    batch(operation, operationBatch, operationTimes, operationAllocations);
   }
-  std::sort(batches.begin(), batches.end());
-  return {batches[3], static_cast<double>(allocations - allocationsBefore) / (7.0 * perBatch)};
+  std::sort(operationTimes.begin(), operationTimes.end());
+  std::sort(floorTimes.begin(), floorTimes.end());
+  return {{operationTimes[rounds / 2],
+           static_cast<double>(operationAllocations) / (rounds * operationBatch)},
+          {floorTimes[rounds / 2], static_cast<double>(floorAllocations) / (rounds * floorBatch)}};
 }
 
 // ---- The file ----
@@ -163,15 +184,17 @@ void KeyFileFind(const std::string& path) {
 
 // ---- Printing ----
 
-void PrintRow(const char* what, int lines, const Figure& figure, const Figure* floor,
-              const char* floorName) {
-  std::printf("| %-46s | %7d | %12.0f | %6.2f |", what, lines, figure.nanoseconds,
-              figure.allocations);
-  if (floor) {
-    std::printf(" %6.2fx %-17s |\n", figure.nanoseconds / floor->nanoseconds, floorName);
-  } else {
-    std::printf(" %-25s |\n", "(floor)");
-  }
+void PrintFloor(const char* what, int lines, const Figure& floor) {
+  std::printf("| %-46s | %7d | %12.0f | %6.2f | %-25s |\n", what, lines, floor.nanoseconds,
+              floor.allocations, "(floor)");
+}
+
+// Prints an operation beside the floor measured with it.
+void PrintAgainst(const char* what, int lines, const char* floorName,
+                  const std::function<void()>& operation, const std::function<void()>& floor) {
+  auto [figure, floorFigure] = MeasureWithFloor(operation, floor);
+  std::printf("| %-46s | %7d | %12.0f | %6.2f | %6.2fx %-17s |\n", what, lines, figure.nanoseconds,
+              figure.allocations, figure.nanoseconds / floorFigure.nanoseconds, floorName);
 }
 
 void Check(bool holds, const char* what) {
@@ -195,30 +218,35 @@ void RunLookups(const std::string& folder, int lines) {
   std::string bank = OnDriveZ(hostPath);
   std::vector<char> buffer(text.size() + 1);
 
-  Figure stat = Measure([&] { RawStat(hostPath); });
-  Figure rawRead = Measure([&] { RawReadFind(hostPath, buffer); });
-  PrintRow("stat(2)", lines, stat, nullptr, "");
-  PrintRow("open + read + memmem + close", lines, rawRead, nullptr, "");
-  PrintRow("open + std::getline scan + close", lines, Measure([&] { GetlineFind(hostPath); }),
-           &rawRead, "raw read");
-  PrintRow("inih, parse per lookup", lines, Measure([&] { InihFind(hostPath); }), &rawRead,
-           "raw read");
-  PrintRow("GKeyFile, load per lookup", lines, Measure([&] { KeyFileFind(hostPath); }), &rawRead,
-           "raw read");
-
+  auto stat = [&] { RawStat(hostPath); };
+  auto rawRead = [&] { RawReadFind(hostPath, buffer); };
   const std::string key = kKey;
   const std::string value = kValue;
   Data::ClearCaches();
   Check(Data::Query(bank, key) == value, "Query finds the value");
-  PrintRow("Query, cache hit", lines, Measure([&] { Data::Query(bank, key); }), &stat, "stat");
+
+  PrintFloor("stat(2)", lines, MeasureWithFloor(stat, stat).first);
+  PrintFloor("open + read + memmem + close", lines, MeasureWithFloor(rawRead, rawRead).first);
+  PrintAgainst(
+      "open + std::getline scan + close", lines, "raw read", [&] { GetlineFind(hostPath); },
+      rawRead);
+  PrintAgainst(
+      "inih, parse per lookup", lines, "raw read", [&] { InihFind(hostPath); }, rawRead);
+  PrintAgainst(
+      "GKeyFile, load per lookup", lines, "raw read", [&] { KeyFileFind(hostPath); }, rawRead);
+  PrintAgainst(
+      "Query, cache hit", lines, "stat", [&] { Data::Query(bank, key); }, stat);
   Data::Set(bank, key, value);  // recorded already: fills the write cache
-  PrintRow("Set of the recorded value, from cache", lines,
-           Measure([&] { Data::Set(bank, key, value); }), &stat, "stat");
-  PrintRow("Query from the file (key on the last line)", lines, Measure([&] {
-             Data::ClearCaches();
-             Data::Query(bank, key);
-           }),
-           &rawRead, "raw read");
+  PrintAgainst(
+      "Set of the recorded value, from cache", lines, "stat", [&] { Data::Set(bank, key, value); },
+      stat);
+  PrintAgainst(
+      "Query from the file (key on the last line)", lines, "raw read",
+      [&] {
+        Data::ClearCaches();
+        Data::Query(bank, key);
+      },
+      rawRead);
   Data::ClearCaches();
 }
 
@@ -228,21 +256,23 @@ void RunSerials(const std::string& folder, int records) {
   WriteFile(hostPath, text);
   std::string bank = OnDriveZ(hostPath);
   std::vector<char> buffer(text.size() + 1);
-  Figure rawRead = Measure([&] {
+  auto rawRead = [&] {
     int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     ssize_t length = ::read(descriptor, buffer.data(), buffer.size());
     ::close(descriptor);
-    if (length <= 0 || !memmem(buffer.data(), static_cast<size_t>(length), "Font0", 5)) return;
-  });
+    if (length <= 0 || memmem(buffer.data(), static_cast<size_t>(length), "Font0", 5)) std::abort();
+  };
   const std::string prefix = "Font";
   Data::ClearCaches();
   Check(Data::NextFreeSerial(bank, prefix) == records + 1, "NextFreeSerial counts the records");
-  PrintRow("open + read + memmem + close", records, rawRead, nullptr, "");
-  PrintRow("NextFreeSerial, no cache", records, Measure([&] {
-             Data::ClearCaches();
-             Data::NextFreeSerial(bank, prefix);
-           }),
-           &rawRead, "raw read");
+  PrintFloor("open + read + memmem + close", records, MeasureWithFloor(rawRead, rawRead).first);
+  PrintAgainst(
+      "NextFreeSerial, no cache", records, "raw read",
+      [&] {
+        Data::ClearCaches();
+        Data::NextFreeSerial(bank, prefix);
+      },
+      rawRead);
   Data::ClearCaches();
 }
 

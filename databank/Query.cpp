@@ -102,9 +102,9 @@ namespace {
 // `values`, or that the number has no line.
 struct SerialLines {
   struct Line {
-    int64_t number;
+    int32_t number;
+    uint32_t length;
     size_t offset;
-    size_t length;
   };
   std::vector<Line> lines;  // in file order
   std::string values;
@@ -161,7 +161,8 @@ class SerialLineReader {
     const char* valueEnd = end;
     while (valueEnd > value && valueEnd[-1] == ' ') --valueEnd;
     size_t length = static_cast<size_t>(valueEnd - value);
-    result_.lines.push_back({number, result_.values.size(), length});
+    result_.lines.push_back(
+        {static_cast<int32_t>(number), static_cast<uint32_t>(length), result_.values.size()});
     result_.values.append(value, length);
   }
 
@@ -175,7 +176,8 @@ SerialLines ReadSerialLines(const std::string& path, std::string_view prefix,
                             int64_t expectedLength) {
   SerialLines result;
   // Room for every line at once: growing would copy what was collected again and again.
-  result.lines.reserve(static_cast<size_t>(expectedLength / 4 + 1));
+  // A serial line takes at least the prefix, a digit, "=" and a CR.
+  result.lines.reserve(static_cast<size_t>(expectedLength) / (prefix.size() + 3) + 1);
   result.values.reserve(static_cast<size_t>(expectedLength));
   SerialLineReader lines(prefix, result);
   BlockReader reader(path);
@@ -279,7 +281,7 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
   int64_t span = static_cast<int64_t>(serials.lines.size()) + 1;
   std::vector<const SerialLines::Line*> firstLine(static_cast<size_t>(span), nullptr);
   for (const SerialLines::Line& line : serials.lines) {
-    int64_t index = line.number - start;
+    int64_t index = int64_t{line.number} - start;
     if (index >= 0 && index < span && !firstLine[static_cast<size_t>(index)]) {
       firstLine[static_cast<size_t>(index)] = &line;
     }

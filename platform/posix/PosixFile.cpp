@@ -46,7 +46,42 @@ bool WriteAll(int descriptor, const char* data, size_t size) {
   return true;
 }
 
+// Room of closed files of this thread, handed to the next file opened.
+class RecycledRooms {
+ public:
+  ~RecycledRooms() {
+    for (size_t index = 0; index < count_; ++index) ::operator delete(rooms_[index]);
+    // Files closed later in the thread's end (held by static objects) free their own room.
+    count_ = kKept;
+  }
+  void* Take() { return count_ > 0 ? rooms_[--count_] : nullptr; }
+  bool Keep(void* room) {
+    if (count_ == kKept) return false;
+    rooms_[count_++] = room;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kKept = 8;
+  void* rooms_[kKept];
+  size_t count_ = 0;
+};
+
+thread_local RecycledRooms recycledRooms;
+
 }  // namespace
+
+void* PosixFile::operator new(size_t size) {
+  if (size == sizeof(PosixFile)) {
+    if (void* room = recycledRooms.Take()) return room;
+  }
+  return ::operator new(size);
+}
+
+void PosixFile::operator delete(void* memory, size_t size) {
+  if (size == sizeof(PosixFile) && recycledRooms.Keep(memory)) return;
+  ::operator delete(memory);
+}
 
 LocalTime LocalTimeOf(const struct timespec& moment) {
   // The last second converted is kept: stat calls of one file (every cache check) meet the

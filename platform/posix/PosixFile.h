@@ -26,6 +26,11 @@ class PosixFile final : public File {
                                     const std::string& windowsPath = {});
   ~PosixFile() override;
 
+  // The room of closed files is kept for the next ones: a store that opens a file for every
+  // lookup then allocates nothing for it.
+  static void* operator new(size_t size);
+  static void operator delete(void* memory, size_t size);
+
   bool ReadLine(std::string& line) override;
   int64_t LastLineStart() const override { return lastLineStart_; }
   bool AtEnd() override;

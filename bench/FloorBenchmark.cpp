@@ -256,16 +256,19 @@ void RunSerials(const std::string& folder, int records) {
   WriteFile(hostPath, text);
   std::string bank = OnDriveZ(hostPath);
   std::vector<char> buffer(text.size() + 1);
+  // One raw read of the file, every byte looked at once (memchr for a byte it does not hold).
   auto rawRead = [&] {
     int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     ssize_t length = ::read(descriptor, buffer.data(), buffer.size());
     ::close(descriptor);
-    if (length <= 0 || memmem(buffer.data(), static_cast<size_t>(length), "Font0", 5)) std::abort();
+    if (length <= 0 || std::memchr(buffer.data(), '\x01', static_cast<size_t>(length))) {
+      std::abort();
+    }
   };
   const std::string prefix = "Font";
   Data::ClearCaches();
   Check(Data::NextFreeSerial(bank, prefix) == records + 1, "NextFreeSerial counts the records");
-  PrintFloor("open + read + memmem + close", records, MeasureWithFloor(rawRead, rawRead).first);
+  PrintFloor("open + read + memchr + close", records, MeasureWithFloor(rawRead, rawRead).first);
   PrintAgainst(
       "NextFreeSerial, no cache", records, "raw read",
       [&] {

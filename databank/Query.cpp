@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,18 @@ struct SerialLines {
     uint32_t length;
     size_t offset;
   };
-  std::vector<Line> lines;  // in file order
-  std::string values;
+  // Room for as many lines and value bytes as the file can hold, taken once and left
+  // uninitialised: only what is filled is ever touched.
+  std::unique_ptr<Line[]> lines;  // in file order
+  size_t lineCount = 0;
+  size_t lineRoom = 0;
+  std::unique_ptr<char[]> values;
+  size_t valuesSize = 0;
+  size_t valueRoom = 0;
+
+  std::string_view Value(const Line& line) const {
+    return std::string_view(values.get() + line.offset, line.length);
+  }
   int fileNumber = 0;
   bool complete = true;  // false when a line was too long for a block
 };
@@ -161,9 +172,16 @@ class SerialLineReader {
     const char* valueEnd = end;
     while (valueEnd > value && valueEnd[-1] == ' ') --valueEnd;
     size_t length = static_cast<size_t>(valueEnd - value);
-    result_.lines.push_back(
-        {static_cast<int32_t>(number), static_cast<uint32_t>(length), result_.values.size()});
-    result_.values.append(value, length);
+    // A file that grew since its length was taken may hold more than the room: the probes
+    // then read it themselves.
+    if (result_.lineCount == result_.lineRoom || result_.valueRoom - result_.valuesSize < length) {
+      result_.complete = false;
+      return;
+    }
+    result_.lines[result_.lineCount++] = SerialLines::Line{
+        static_cast<int32_t>(number), static_cast<uint32_t>(length), result_.valuesSize};
+    std::memcpy(result_.values.get() + result_.valuesSize, value, length);
+    result_.valuesSize += length;
   }
 
   const std::array<unsigned char, 256>& fold_;
@@ -177,8 +195,10 @@ SerialLines ReadSerialLines(const std::string& path, std::string_view prefix,
   SerialLines result;
   // Room for every line at once: growing would copy what was collected again and again.
   // A serial line takes at least the prefix, a digit, "=" and a CR.
-  result.lines.reserve(static_cast<size_t>(expectedLength) / (prefix.size() + 3) + 1);
-  result.values.reserve(static_cast<size_t>(expectedLength));
+  result.lineRoom = static_cast<size_t>(expectedLength) / (prefix.size() + 3) + 1;
+  result.valueRoom = static_cast<size_t>(expectedLength);
+  result.lines.reset(new SerialLines::Line[result.lineRoom]);
+  result.values.reset(new char[result.valueRoom + 1]);
   SerialLineReader lines(prefix, result);
   BlockReader reader(path);
   result.fileNumber = reader.FileNumber();
@@ -186,7 +206,7 @@ SerialLines ReadSerialLines(const std::string& path, std::string_view prefix,
        region = reader.NextRegion()) {
     lines.Read(region);
   }
-  result.complete = !reader.LineTooLong();
+  result.complete = result.complete && !reader.LineTooLong();
   return result;
 }
 
@@ -278,9 +298,10 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
 
   // The first line of each number that can be the answer, which is at most `start` plus the
   // count of serial lines.
-  int64_t span = static_cast<int64_t>(serials.lines.size()) + 1;
+  int64_t span = static_cast<int64_t>(serials.lineCount) + 1;
   std::vector<const SerialLines::Line*> firstLine(static_cast<size_t>(span), nullptr);
-  for (const SerialLines::Line& line : serials.lines) {
+  for (size_t at = 0; at < serials.lineCount; ++at) {
+    const SerialLines::Line& line = serials.lines[at];
     int64_t index = int64_t{line.number} - start;
     if (index >= 0 && index < span && !firstLine[static_cast<size_t>(index)]) {
       firstLine[static_cast<size_t>(index)] = &line;
@@ -320,9 +341,7 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
       stores.Skip(firstKept - start);
       for (int64_t probe = firstKept; probe <= lastProbe; ++probe) {
         const SerialLines::Line* probed = lineOf(probe);
-        std::string_view value =
-            probed ? std::string_view(serials.values).substr(probed->offset, probed->length)
-                   : std::string_view();
+        std::string_view value = probed ? serials.Value(*probed) : std::string_view();
         stores.Add(probeKey(probe), value);
       }
     }
@@ -357,7 +376,7 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
     if (!answered) {
       const SerialLines::Line* line = lineOf(number);
       if (line && line->length == 0) return removeByQuery(number);
-      if (line) value = std::string_view(serials.values).substr(line->offset, line->length);
+      if (line) value = serials.Value(*line);
       if (!CachingOff) {
         caches.read[static_cast<size_t>((stores.Position() + 1) % 3)] = false;
         stores.Add(key, value);

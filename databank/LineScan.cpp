@@ -141,11 +141,15 @@ std::string_view BlockReader::NextRegion() {
   if (offset_ > 0 && held_ > 0) std::memmove(buffer_, buffer_ + offset_, held_);
   offset_ = 0;
   for (;;) {
-    int64_t got = file_->ReadBlock(buffer_ + held_, kBlockSize - held_);
+    // A read of a regular file that gave less than asked for met the end of the file: asking
+    // again would cost a call that only says so.
+    size_t room = kBlockSize - held_;
+    int64_t got = lastReadShort_ ? 0 : file_->ReadBlock(buffer_ + held_, room);
     if (got < 0) {
       ended_ = true;
       return {};
     }
+    lastReadShort_ = static_cast<size_t>(got) < room;
     size_t start = 0;
     size_t end = held_ + static_cast<size_t>(got);
     if (skipLineFeed_ && end > 0) {

@@ -22,20 +22,22 @@ std::string EntryHeader(const std::string& stamp) {
   return std::string(internal::EntryHeaderStart) + stamp;
 }
 
-// Everything up to the second header line; the first header itself is left out.
+// Everything up to the second header line; the first header itself is left out. Empty when a
+// read failed before the entry was whole: a receiver must not act on part of a message.
 std::string ReadTopLines(platform::File& file) {
   std::string result;
   std::string line;
   bool headerSeen = false;
   while (file.ReadLine(line)) {
     if (internal::IsEntryHeader(line)) {
-      if (headerSeen) break;
+      if (headerSeen) return result;
       headerSeen = true;
       continue;
     }
     result += line;
     result += internal::LineBreak;
   }
+  if (file.ReadFailed()) result.clear();
   return result;
 }
 
@@ -54,6 +56,11 @@ void WriteEntry(const std::string& path, const std::string& text) {
   {
     auto file = internal::OpenLocked(mappedPath, platform::OpenMode::Append);
     if (!file) return;
+    // Another program between an entry's header and its text: the text first, or ours would
+    // take its place under that header.
+    for (int pause = 0; pause < internal::TextWaitPauses && internal::EndsInHeader(mappedPath);
+         ++pause)
+      platform::CurrentHost().Sleep(1);
     // A last line left unended by another writer would swallow this header, and with it the
     // entry, into the entry before.
     if (!platform::LastLineEnded(mappedPath)) entry.insert(0, internal::LineBreak);

@@ -4,8 +4,10 @@
 // drive map). Nothing here reports failures by exception: a failed step returns false or empty.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,14 +45,21 @@ void AssignFileStamp(const FileFacts& facts, std::string& stamp);
 // Compares the numbers the text stands for, so a cache check renders no text.
 bool StampMatches(std::string_view stamp, const FileFacts& facts);
 
+// The longest line a file gives to a reader (8 MiB). A longer one counts as a failed read, so a
+// device or a file without line ends can never fill the memory.
+inline constexpr size_t LineLengthLimit = 8 * 1024 * 1024;
+
 enum class OpenMode {
   Read,       // read lines; fails when the file is missing
   Append,     // write at the end; creates the file when missing
   Truncate,   // write from an empty file; creates it when missing
-  CreateNew,  // like Truncate, but fails when the file already exists (an atomic claim)
+  CreateNew,  // like Truncate, but fails when the file already exists (an atomic claim); the new
+              // file is readable by its owner only
   Bytes,      // read and write single bytes at 1-based positions; fails when missing
 };
 
+// Only regular files open. Modes that write never follow a symbolic link at the path; Read follows
+// one unless it lies in a folder that others can write to and belongs to another user.
 // An open file. It holds the lowest file number from 1 that no other open file of the process
 // holds, and gives it back when destroyed (which also closes the file).
 class File {
@@ -178,6 +187,11 @@ inline int64_t MonotonicMilliseconds() {
 inline std::string Environment(const std::string& name) {
   return CurrentHost().Environment(name);
 }
+// Texts of the host (UTF-8) and of the files and the logic (Windows-1252). A character without a
+// Windows-1252 form, and a byte that is no part of valid UTF-8, become "?", as Windows converts.
+std::string Utf8FromWindowsText(std::string_view text);
+std::string WindowsTextFromUtf8(std::string_view text);
+
 // True unless the file's last line lacks its terminator (CR LF or a lone CR), so that an append
 // must first end it; a missing or empty file counts as ended.
 bool LastLineEnded(const std::string& path);

@@ -15,11 +15,15 @@ double SecondsSinceMidnight() {
   return platform::Now().SecondsSinceMidnight();
 }
 
-// Lets window events run until the clock has moved a second away from the whole second it stood
-// nearest to, in either direction (so midnight or a clock set back ends the pass at once).
+// Lets window events run until a second has passed since the whole second the clock stood nearest
+// to. The length is taken from the local clock once and then measured on the monotonic clock, so
+// midnight, daylight saving or a clock set by the user neither cut the pass short nor stretch it.
 void RunEventsForAboutOneSecond() {
-  double mark = Forms::RoundHalfEven(SecondsSinceMidnight());
-  while (std::fabs(SecondsSinceMidnight() - mark) < 1) internal::PumpEvents();
+  double now = SecondsSinceMidnight();
+  double mark = Forms::RoundHalfEven(now);
+  auto passMilliseconds = static_cast<int64_t>(std::lround((mark + 1 - now) * 1000));
+  int64_t start = platform::MonotonicMilliseconds();
+  while (platform::MonotonicMilliseconds() - start < passMilliseconds) internal::PumpEvents();
 }
 
 // One pass about every second: the started application writes its running entry itself, so the

@@ -70,13 +70,15 @@ bool UpkeepDone() {
 
 // Checks at once and then about once a second, without running window events. False when the
 // bound passed first.
+// The bound is measured on the monotonic clock, so a clock set forward or back does not move it.
 bool WaitForUpkeep() {
   auto& host = platform::CurrentHost();
-  constexpr int pollLimit = UpkeepWaitLimitSeconds * 1000 / UpkeepPollMilliseconds;
-  for (int poll = 0;; ++poll) {
+  constexpr int64_t limitMilliseconds = int64_t(UpkeepWaitLimitSeconds) * 1000;
+  int64_t start = platform::MonotonicMilliseconds();
+  for (;;) {
     internal::Log("Waiting...");
     if (UpkeepDone()) return true;
-    if (poll >= pollLimit) return false;
+    if (platform::MonotonicMilliseconds() - start >= limitMilliseconds) return false;
     host.Sleep(UpkeepPollMilliseconds);
   }
 }

@@ -60,7 +60,8 @@ class BlockReader {
   std::unique_ptr<platform::File> file_;
   size_t held_ = 0;    // bytes carried over from the last region: the start of an unfinished line
   size_t offset_ = 0;  // where the carried bytes begin in buffer_
-  bool skipLineFeed_ = false;  // the last region ended with a CR whose LF may follow
+  bool skipLineFeed_ = false;   // the last region ended with a CR whose LF may follow
+  bool lastReadShort_ = false;  // the last read gave less than asked: the file ends there
   bool ended_ = false;
   bool lineTooLong_ = false;
   char buffer_[kBlockSize];

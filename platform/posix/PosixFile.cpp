@@ -5,28 +5,39 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 
 namespace platform::posix {
 namespace {
 
 constexpr size_t readBufferSize = 64 * 1024;
 
+// A file that is written or created is never reached through a symbolic link, so a link planted
+// at a fixed name cannot point a write at another file.
 int OpenFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read:
       return O_RDONLY;
     case OpenMode::Append:
-      return O_WRONLY | O_CREAT | O_APPEND;
-    case OpenMode::Truncate:
-      return O_WRONLY | O_CREAT | O_TRUNC;
+      return O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW;
+    case OpenMode::Truncate:  // cut only once the file passed the checks of Open
+      return O_WRONLY | O_CREAT | O_NOFOLLOW;
     case OpenMode::CreateNew:
-      return O_WRONLY | O_CREAT | O_EXCL;
+      return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     case OpenMode::Bytes:
-      return O_RDWR;
+      return O_RDWR | O_NOFOLLOW;
   }
   return O_RDONLY;
+}
+
+// Claims (swap files, fresh databanks) are the creator's alone until a rename gives them the
+// rights of the file they replace; other created files follow the user's umask.
+mode_t CreationRights(OpenMode mode) {
+  return mode == OpenMode::CreateNew ? 0600 : 0666;
 }
 
 bool IsWriting(OpenMode mode) {
@@ -44,6 +55,35 @@ bool WriteAll(int descriptor, const char* data, size_t size) {
     size -= static_cast<size_t>(written);
   }
   return true;
+}
+
+bool IsSharedFolder(const std::string& hostPath) {
+  size_t lastSeparator = hostPath.rfind('/');
+  std::string folder = lastSeparator == 0 || lastSeparator == std::string::npos
+                           ? std::string("/")
+                           : hostPath.substr(0, lastSeparator);
+  struct stat facts;
+  if (::stat(folder.c_str(), &facts) != 0) return false;
+  return (facts.st_mode & (S_IWOTH | S_ISVTX)) != 0;
+}
+
+void TellRefusedOnce(const std::string& hostPath) {
+  static std::mutex guard;
+  static std::set<std::string> told;
+  std::lock_guard<std::mutex> lock(guard);
+  if (!told.insert(hostPath).second) return;
+  std::fprintf(stderr,
+               "Kelo: %s is owned by another user in a folder that others can write to; "
+               "it is treated as missing\n",
+               hostPath.c_str());
+}
+
+int OpenDescriptor(const std::string& hostPath, int flags, mode_t rights) {
+  int descriptor;
+  do {
+    descriptor = ::open(hostPath.c_str(), flags, rights);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
 }
 
 // Room of closed files of this thread, handed to the next file opened.
@@ -70,6 +110,12 @@ class RecycledRooms {
 thread_local RecycledRooms recycledRooms;
 
 }  // namespace
+
+bool IsTrusted(const std::string& hostPath, const struct stat& facts) {
+  if (facts.st_uid == ::geteuid() || facts.st_uid == 0 || !IsSharedFolder(hostPath)) return true;
+  TellRefusedOnce(hostPath);
+  return false;
+}
 
 void* PosixFile::operator new(size_t size) {
   if (size == sizeof(PosixFile)) {
@@ -124,13 +170,22 @@ FileFacts FactsFromStat(const struct stat& facts) {
 std::unique_ptr<File> PosixFile::Open(const std::string& hostPath, OpenMode mode,
                                       WriteObserver* observer, const std::string& windowsPath) {
   if (hostPath.empty()) return nullptr;
-  int descriptor;
-  do {
-    descriptor = ::open(hostPath.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
-  } while (descriptor < 0 && errno == EINTR);
+  if (hostPath.find('\0') != std::string::npos) return nullptr;
+  // Opened without blocking, so a FIFO or a device at the path cannot hold the caller; only a
+  // regular file is kept, and then it blocks as files normally do.
+  int flags = OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK;
+  int descriptor = OpenDescriptor(hostPath, flags | O_NOFOLLOW, CreationRights(mode));
+  // A reader follows a link only when the link itself may be trusted.
+  struct stat link;
+  if (descriptor < 0 && errno == ELOOP && mode == OpenMode::Read &&
+      ::lstat(hostPath.c_str(), &link) == 0 && IsTrusted(hostPath, link)) {
+    descriptor = OpenDescriptor(hostPath, flags, CreationRights(mode));
+  }
   if (descriptor < 0) return nullptr;
   struct stat facts;
-  if (::fstat(descriptor, &facts) != 0 || S_ISDIR(facts.st_mode)) {
+  if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode) || !IsTrusted(hostPath, facts) ||
+      ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0 ||
+      (mode == OpenMode::Truncate && ::ftruncate(descriptor, 0) != 0)) {
     ::close(descriptor);
     return nullptr;
   }
@@ -170,6 +225,14 @@ bool PosixFile::ReadLine(std::string& line) {
   line.clear();
   if (!HaveData()) return false;
   lastLineStart_ = bufferPosition_ + static_cast<int64_t>(bufferNext_) + 1;
+  // A line beyond the bound is no line of a text file (a runaway file without line ends): reading
+  // fails rather than holding it all in memory.
+  auto beyondBound = [&] {
+    if (line.size() <= LineLengthLimit) return false;
+    readFailed_ = true;
+    line.clear();
+    return true;
+  };
   for (;;) {
     const char* start = buffer_.data() + bufferNext_;
     size_t available = bufferEnd_ - bufferNext_;
@@ -178,13 +241,14 @@ bool PosixFile::ReadLine(std::string& line) {
       size_t length = static_cast<size_t>(static_cast<const char*>(carriageReturn) - start);
       line.append(start, length);
       bufferNext_ += length + 1;
+      if (beyondBound()) return false;
       // A line feed right after the carriage return belongs to the terminator.
       if (HaveData() && buffer_[bufferNext_] == '\n') ++bufferNext_;
       return !readFailed_;
     }
     line.append(start, available);
     bufferNext_ = bufferEnd_;
-    if (!HaveData()) return !readFailed_;
+    if (beyondBound() || !HaveData()) return !readFailed_;
   }
 }
 

@@ -12,6 +12,11 @@
 
 namespace platform::posix {
 
+// False for a file that another user owns in a folder that others may write to (world-writable or
+// sticky, as /tmp): anyone could have planted it there, so it is neither read nor written. Each
+// such path is told once on the standard error stream.
+bool IsTrusted(const std::string& hostPath, const struct stat& facts);
+
 // The facts of a host file as the platform layer reports them.
 FileFacts FactsFromStat(const struct stat& facts);
 // A moment of the host's real-time clock as local time.

@@ -65,6 +65,31 @@ bool IsTemporaryVariable(const std::string& name) {
   return Forms::EqualsIgnoringCase(name, "TEMP") || Forms::EqualsIgnoringCase(name, "TMP");
 }
 
+// The login name of the effective user, as Wine names the user's folder under C:\users.
+std::string UserName(const std::optional<std::string>& fallback) {
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+      found->pw_name && *found->pw_name) {
+    return found->pw_name;
+  }
+  if (fallback && !fallback->empty() && fallback->find('/') == std::string::npos) return *fallback;
+  return std::to_string(geteuid());
+}
+
+// A folder that is the user's alone: created 0700 when missing, closed to others when it was
+// left open. False when something else (a link, another user's folder) holds the name.
+bool MakePrivateFolder(const std::string& folder) {
+  ::mkdir(folder.c_str(), 0700);
+  struct stat facts;
+  if (::lstat(folder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) ||
+      facts.st_uid != geteuid()) {
+    return false;
+  }
+  return (facts.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
+}
+
 std::string ExecutablePath() {
   char buffer[PATH_MAX];
   ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -125,13 +150,15 @@ const std::string& PosixHost::WrittenHostPath(const std::string& windowsPath) {
   return slot.hostPath;
 }
 
-bool PosixHost::StatByWindowsPath(const std::string& windowsPath, struct stat& facts) {
+const std::string* PosixHost::LstatByWindowsPath(const std::string& windowsPath,
+                                                 struct stat& facts) {
   const std::string& written = WrittenHostPath(windowsPath);
-  if (written.empty()) return false;
-  if (::stat(written.c_str(), &facts) == 0) return true;
+  if (written.empty()) return nullptr;
+  if (::lstat(written.c_str(), &facts) == 0) return &written;
   // Not there as written: the lookup without regard to letter case decides.
-  std::string hostPath = HostPath(windowsPath);
-  return !hostPath.empty() && ::stat(hostPath.c_str(), &facts) == 0;
+  lookedUpPath_ = HostPath(windowsPath);
+  if (lookedUpPath_.empty() || ::lstat(lookedUpPath_.c_str(), &facts) != 0) return nullptr;
+  return &lookedUpPath_;
 }
 
 std::optional<std::string> PosixHost::DefaultDriveC() {
@@ -163,7 +190,10 @@ std::optional<std::string> PosixHost::DriveFolder(char letter) {
 }
 
 std::string PosixHost::HostPath(const std::string& windowsPath) {
-  std::optional<posix::WindowsPathParts> parts = posix::SplitWindowsPath(windowsPath);
+  // A NUL would end the path early in the host's calls and name another file.
+  if (windowsPath.find('\0') != std::string::npos) return {};
+  std::optional<posix::WindowsPathParts> parts =
+      posix::SplitWindowsPath(Utf8FromWindowsText(windowsPath));
   if (!parts) return {};
   std::optional<std::string> folder = DriveFolder(parts->drive);
   if (!folder) return {};
@@ -199,14 +229,18 @@ std::string PosixHost::WindowsPath(const std::string& hostPath) {
   }
   std::string text = std::string(1, bestLetter) + ":";
   for (const auto& component : bestComponents) text += "\\" + component;
-  return bestComponents.empty() ? text + "\\" : text;
+  return WindowsTextFromUtf8(bestComponents.empty() ? text + "\\" : text);
 }
 
 // ---- Files ----
 
 FileFacts PosixHost::Stat(const std::string& path) {
   struct stat facts;
-  if (!StatByWindowsPath(path, facts)) return {};
+  const std::string* hostPath = LstatByWindowsPath(path, facts);
+  if (!hostPath) return {};
+  // What Open would refuse reads as missing; a link is judged itself, then followed.
+  if (!posix::IsTrusted(*hostPath, facts)) return {};
+  if (S_ISLNK(facts.st_mode) && ::stat(hostPath->c_str(), &facts) != 0) return {};
   return posix::FactsFromStat(facts);
 }
 
@@ -236,9 +270,9 @@ bool PosixHost::Rename(const std::string& from, const std::string& to) {
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without no-replace renames: a hard link claims the name atomically.
   struct stat facts;
-  if (::stat(source.c_str(), &facts) != 0) return false;
+  if (::lstat(source.c_str(), &facts) != 0) return false;
   if (S_ISDIR(facts.st_mode)) {
-    if (::stat(target.c_str(), &facts) == 0) return false;
+    if (::lstat(target.c_str(), &facts) == 0) return false;
     return ::rename(source.c_str(), target.c_str()) == 0;
   }
   if (::link(source.c_str(), target.c_str()) != 0) return false;
@@ -272,7 +306,7 @@ std::string PosixHost::ReportedName(const std::string& path) {
   std::string hostPath = HostPath(path);
   struct stat facts;
   if (hostPath.empty() || ::stat(hostPath.c_str(), &facts) != 0) return {};
-  return hostPath.substr(hostPath.rfind('/') + 1);
+  return WindowsTextFromUtf8(hostPath.substr(hostPath.rfind('/') + 1));
 }
 
 bool PosixHost::SyncFolder(const std::string& path) {
@@ -292,9 +326,18 @@ bool PosixHost::CopyAccess(const std::string& model, const std::string& path) {
   std::string hostPath = HostPath(path);
   struct stat facts;
   if (modelPath.empty() || hostPath.empty() || ::stat(modelPath.c_str(), &facts) != 0) return false;
+  // Changed through the open file, never through a link that took the name meanwhile.
+  int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat own;
+  bool changed = ::fstat(descriptor, &own) == 0 && S_ISREG(own.st_mode);
   // The owner first: changing it may clear the set-id bits that the mode then puts back.
-  if (::lchown(hostPath.c_str(), facts.st_uid, facts.st_gid) != 0 && errno != EPERM) return false;
-  return ::chmod(hostPath.c_str(), facts.st_mode & 07777) == 0;
+  if (changed && ::fchown(descriptor, facts.st_uid, facts.st_gid) != 0 && errno != EPERM) {
+    changed = false;
+  }
+  changed = changed && ::fchmod(descriptor, facts.st_mode & 07777) == 0;
+  ::close(descriptor);
+  return changed;
 }
 
 // ---- Clock, environment, random numbers ----
@@ -320,16 +363,28 @@ int64_t PosixHost::MonotonicNanoseconds() {
   return static_cast<int64_t>(moment.tv_sec) * 1'000'000'000 + moment.tv_nsec;
 }
 
+std::optional<std::string> PosixHost::PrivateTemporaryFolder() {
+  std::optional<std::string> driveC = DriveFolder('C');
+  if (!driveC) return std::nullopt;
+  std::string users = *driveC + "/users";
+  std::string user = users + "/" + UserName(HostEnvironment("USER"));
+  ::mkdir(users.c_str(), 0777);
+  ::mkdir(user.c_str(), 0777);
+  std::string temp = user + "/Temp";
+  if (!MakePrivateFolder(temp)) return std::nullopt;
+  return temp;
+}
+
 std::string PosixHost::Environment(const std::string& name) {
   std::optional<std::string> value = HostEnvironment(name);
   if (!value && IsTemporaryVariable(name)) {
-    // A Windows machine always has TEMP and TMP; the host's temporary folder stands in.
-    value = HostEnvironment("TMPDIR");
-    if (!value || !IsAbsoluteHostPath(*value)) value = "/tmp";
+    // A Windows machine always has TEMP and TMP, and they name a folder of the user's own; a
+    // shared folder such as /tmp would let other users plant files at the names used there.
+    value = PrivateTemporaryFolder();
   }
   if (!value) return {};
   if (IsPathVariable(name) && IsAbsoluteHostPath(*value)) return WindowsPath(*value);
-  return *value;
+  return WindowsTextFromUtf8(*value);
 }
 
 double PosixHost::Random() {
@@ -357,7 +412,7 @@ std::string PosixHost::ProgramName() {
   std::string name = executable.substr(executable.rfind('/') + 1);
   size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
+  return WindowsTextFromUtf8(name);
 }
 
 char PosixHost::DecimalSeparator() {

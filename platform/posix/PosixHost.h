@@ -3,6 +3,7 @@
 //   C: is $KELO_DRIVE_C, else $XDG_DATA_HOME/kelo/drive_c, else ~/.local/share/kelo/drive_c
 //      (created on first use);
 //   any other letter L is $KELO_DRIVE_L when set, else unmapped (nothing exists there).
+// Windows texts are Windows-1252 and host paths UTF-8; a path text holding NUL names no file.
 // "\" and "/" both separate components; "." and ".." are settled in the text and never climb above
 // the drive's folder; trailing blanks and dots of a name are dropped, as Windows does. A component
 // that does not exist as written is looked up among the existing entries without regard to
@@ -46,8 +47,9 @@ class PosixHost : public Host {
   void Sleep(int milliseconds) override;
   int64_t MonotonicNanoseconds() override;
 
-  // Kelo, TEMP and TMP holding host paths are shown as Windows texts; TEMP and TMP, when unset,
-  // read as $TMPDIR, else /tmp.
+  // Values are shown as Windows-1252 texts; Kelo, TEMP and TMP holding host paths as Windows
+  // paths. TEMP and TMP, when unset, read as the user's own C:\users\<name>\Temp (as Wine gives
+  // each user), created readable by the user only.
   std::string Environment(const std::string& name) override;
 
   double Random() override;
@@ -87,14 +89,16 @@ class PosixHost : public Host {
  private:
   std::optional<std::string> DriveFolder(char letter);
   std::optional<std::string> DefaultDriveC();
+  std::optional<std::string> PrivateTemporaryFolder();
 
   // The host path a Windows path names as written, with no look at the disk. Remembered for the
   // last few paths, since callers ask for the same databank again and again; valid as long as
   // the drive folders stay as they are.
   const std::string& WrittenHostPath(const std::string& windowsPath);
   void ForgetWrittenPaths();
-  // stat(2) of the file a Windows path names: one call when it exists as written.
-  bool StatByWindowsPath(const std::string& windowsPath, struct stat& facts);
+  // lstat(2) of the file a Windows path names, one call when it exists as written; the host
+  // path it used (valid until the next call), or nullptr when nothing is there.
+  const std::string* LstatByWindowsPath(const std::string& windowsPath, struct stat& facts);
 
   struct WrittenPath {
     std::string windowsPath;
@@ -102,6 +106,7 @@ class PosixHost : public Host {
     bool known = false;
   };
   std::array<WrittenPath, 4> writtenPaths_;
+  std::string lookedUpPath_;  // the last path found without regard to letter case
   size_t nextWrittenPath_ = 0;
   std::map<char, std::string> mappedDrives_;                      // set by MapDrive
   std::map<char, std::optional<std::string>> environmentDrives_;  // settled on first use

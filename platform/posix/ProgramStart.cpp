@@ -75,12 +75,9 @@ bool PosixHost::StartProgram(const std::string& commandLine, int windowState) {
       if (!IsRegularFile(hostPath)) continue;
       std::vector<std::string> arguments = posix::SplitArguments(choice.rest);
       // Windows "start" opens documents; its stand-in is a host program and needs host paths.
-      if (isStart && name == "xdg-open") {
-        for (auto& argument : arguments) {
-          if (std::string hostArgument = HostPath(argument); !hostArgument.empty()) {
-            argument = hostArgument;
-          }
-        }
+      for (auto& argument : arguments) {
+        std::string hostArgument = isStart && name == "xdg-open" ? HostPath(argument) : "";
+        argument = hostArgument.empty() ? Utf8FromWindowsText(argument) : hostArgument;
       }
       arguments.insert(arguments.begin(), hostPath);
       return Spawn(arguments, windowState);

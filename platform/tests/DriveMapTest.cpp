@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -11,6 +13,11 @@ namespace {
 using platform::OpenMode;
 using platform::PosixHost;
 using platform::testing::TestHost;
+
+std::string HostUserName() {
+  struct passwd* entry = ::getpwuid(::geteuid());
+  return entry ? entry->pw_name : std::to_string(::geteuid());
+}
 
 bool HostFolderExists(const std::string& path) {
   struct stat facts;
@@ -157,17 +164,20 @@ TEST(DriveMap, PathVariablesShowAsWindowsTexts) {
   EXPECT_EQ(host.Environment("Missing"), "");
 }
 
-TEST(DriveMap, TemporaryVariablesFallBackToTheHostTemporaryFolder) {
+// Unset, TEMP and TMP name the user's own folder on drive C (never a shared one such as /tmp,
+// where other users could plant files at the names used there).
+TEST(DriveMap, TemporaryVariablesFallBackToThePrivateFolderOfTheUser) {
   TestHost scratch;
   struct Case {
     std::map<std::string, std::string> variables;
     std::string temp, tmp;
   };
+  const std::string own = "C:\\users\\" + HostUserName() + "\\Temp";
   const Case cases[] = {
-      {{}, "Z:\\tmp", "Z:\\tmp"},
-      {{{"TMPDIR", "/var/tmp"}}, "Z:\\var\\tmp", "Z:\\var\\tmp"},
-      {{{"TMPDIR", "/var/tmp"}, {"TMP", "/data/t"}}, "Z:\\var\\tmp", "Z:\\data\\t"},
-      {{{"TEMP", scratch.DriveC() + "/T"}}, "C:\\T", "Z:\\tmp"},
+      {{}, own, own},
+      {{{"TMPDIR", "/var/tmp"}}, own, own},
+      {{{"TMP", "/data/t"}}, own, "Z:\\data\\t"},
+      {{{"TEMP", scratch.DriveC() + "/T"}}, "C:\\T", own},
   };
   for (const auto& item : cases) {
     TableHost host;
@@ -177,6 +187,18 @@ TEST(DriveMap, TemporaryVariablesFallBackToTheHostTemporaryFolder) {
     EXPECT_EQ(host.Environment("TMP"), item.tmp);
     EXPECT_EQ(host.Environment("Kelo"), "");
   }
+  struct stat facts;
+  std::string folder = scratch.DriveC() + "/users/" + HostUserName() + "/Temp";
+  ASSERT_EQ(::lstat(folder.c_str(), &facts), 0);
+  EXPECT_TRUE(S_ISDIR(facts.st_mode));
+  EXPECT_EQ(facts.st_mode & 0777, 0700u);
+  // A folder left open to others is closed again.
+  ::chmod(folder.c_str(), 0777);
+  TableHost again;
+  again.MapDrive('C', scratch.DriveC());
+  EXPECT_EQ(again.Environment("TEMP"), own);
+  ASSERT_EQ(::lstat(folder.c_str(), &facts), 0);
+  EXPECT_EQ(facts.st_mode & 0777, 0700u);
 }
 
 TEST(DriveMap, ProgramFolderAndNameComeFromTheExecutable) {

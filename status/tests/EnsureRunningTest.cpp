@@ -146,6 +146,29 @@ TEST_F(EnsureRunningTest, WaitForAnApplicationThatNeverRegistersStopsAtItsBound)
   EXPECT_EQ(CountLogTexts(" App now running!"), 0u);
 }
 
+// The local clock jumping an hour (daylight saving, the user setting it) during every pass neither
+// ends the passes early nor stretches them: the wait still lasts its bound on the monotonic clock.
+TEST_F(EnsureRunningTest, ClockJumpsDoNotShortenTheWait) {
+  for (int jumpHours : {1, -1}) {
+    SCOPED_TRACE(jumpHours);
+    host.WriteFileBytes(StatusPath, "App path=Z:\\bin\\missing\r\n");
+    host.SetStartResult(false);
+    STATUS::SetEventPump([&] {
+      host.Advance(250);
+      platform::LocalTime now = host.Now();
+      now.hour = (now.hour + 24 + jumpHours) % 24;
+      host.SetNow(now);
+    });
+    const int64_t start = host.MonotonicNanoseconds();
+
+    STATUS::EnsureRunning("App", 4);
+
+    const int64_t waited = (host.MonotonicNanoseconds() - start) / 1'000'000;
+    EXPECT_GE(waited, int64_t(STATUS::EnsureRunningLimitSeconds) * 1000 - 500);
+    EXPECT_LE(waited, int64_t(STATUS::EnsureRunningLimitSeconds) * 1000 + 1000);
+  }
+}
+
 TEST_F(EnsureRunningTest, EventPumpRunsWhileWaiting) {
   host.WriteFileBytes(StatusPath, "App path=Z:\\bin\\app\r\n");
   int pumped = 0;

@@ -1,4 +1,11 @@
 // Locating the STATUS databank and the upkeep guard against an oversized databank.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "status/tests/StatusFixture.h"
 
 namespace {
@@ -221,6 +228,63 @@ TEST_F(LocationTest, WaitForAnUpkeepThatNeverEndsStopsAtItsBound) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[texts.size() - 2], "Stopped waiting for Upkeep program after 600 seconds.");
   EXPECT_EQ(texts.back(), "");
+}
+
+// The bound is time on the monotonic clock, not a number of checks: checks that take long (a
+// slow disk) shorten the count, and a local clock set back an hour at every pause does not
+// stretch the wait.
+TEST_F(LocationTest, WaitBoundIsMeasuredOnTheMonotonicClock) {
+  host.WriteFileBytes(StatusPath, StatusOfSize(UpkeepInstalled, 40000));
+  SimulateUpkeep({});
+  host.OnSleep([this](int) { host.Advance(-3600 * 1000); });
+  const int64_t start = host.MonotonicNanoseconds();
+  host.SetFaultHook([this](std::string_view operation, const std::string& path) {
+    if (operation == "Open" && path == StatusPath) host.Advance(1000);
+  });
+
+  STATUS::LocateStatusDatabank();
+
+  const int64_t waitedSeconds = (host.MonotonicNanoseconds() - start) / 1'000'000'000;
+  EXPECT_GE(waitedSeconds, STATUS::UpkeepWaitLimitSeconds);
+  EXPECT_LE(waitedSeconds, STATUS::UpkeepWaitLimitSeconds + 10);
+}
+
+// Another user's STATUS planted in a folder everyone can write (as /tmp) is neither read nor
+// written: its registered upkeep path is never started, and registering writes nothing into it.
+TEST_F(LocationTest, AStatusDatabankPlantedByAnotherUserIsTreatedAsMissing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  const std::string shared = host.DriveC() + "/shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(host.DriveC().c_str(), 0755), 0);  // the other user may pass through
+  const std::string planted = StatusOfSize(UpkeepInstalled + "Upkeep running=No\r\n", 30721);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(54321) != 0 || ::setuid(54321) != 0) ::_exit(2);
+    int descriptor = ::open((shared + "/STATUS").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    bool written = descriptor >= 0 && ::write(descriptor, planted.data(), planted.size()) ==
+                                          static_cast<ssize_t>(planted.size());
+    ::_exit(written ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  host.WriteFileBytes(LocationIndex, "STATUS=C:\\shared\\STATUS\r\n");
+
+  STATUS::LocateStatusDatabank();
+  STATUS::RegisterApplication("Verrin");
+
+  EXPECT_TRUE(shownBoxes.empty());
+  EXPECT_TRUE(host.StartedPrograms().empty());
+  EXPECT_FALSE(STATUS::IsInstalled("Upkeep"));
+  std::string hostText;
+  if (FILE* file = std::fopen((shared + "/STATUS").c_str(), "rb")) {
+    char buffer[65536];
+    hostText.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
+    std::fclose(file);
+  }
+  EXPECT_EQ(hostText, planted);
 }
 
 // Without a desktop the warning goes to standard error and the upkeep goes on as if OK was pressed.

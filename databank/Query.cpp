@@ -157,14 +157,13 @@ class SerialLineReader {
         return;
       }
     }
-    if (*at < '1' || *at > '9') return;
+    if (*at == '0') return;
+    const char* digits = at;
+    while (at < end && static_cast<unsigned char>(*at - '0') <= 9) ++at;
+    if (at == digits || at - digits > 10) return;
     int64_t number = 0;
-    int digits = 0;
-    while (at < end && *at >= '0' && *at <= '9' && digits <= 10) {
-      number = number * 10 + (*at++ - '0');
-      ++digits;
-    }
-    if (digits > 10 || number > std::numeric_limits<int32_t>::max()) return;
+    for (const char* digit = digits; digit < at; ++digit) number = number * 10 + (*digit - '0');
+    if (number > std::numeric_limits<int32_t>::max()) return;
     while (at < end && *at == ' ') ++at;
     if (at == end || *at != '=') return;
     const char* value = at + 1;

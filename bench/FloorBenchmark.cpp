@@ -185,16 +185,20 @@ void KeyFileFind(const std::string& path) {
 // ---- Printing ----
 
 void PrintFloor(const char* what, int lines, const Figure& floor) {
-  std::printf("| %-46s | %7d | %12.0f | %6.2f | %-25s |\n", what, lines, floor.nanoseconds,
+  std::printf("| %-46s | %7d | %12.0f | %6.2f | %-34s |\n", what, lines, floor.nanoseconds,
               floor.allocations, "(floor)");
 }
 
-// Prints an operation beside the floor measured with it.
+// Prints an operation beside the floor measured in the batches between its own (the floor's
+// figure there can differ from its own row: the machine's load moves both).
 void PrintAgainst(const char* what, int lines, const char* floorName,
                   const std::function<void()>& operation, const std::function<void()>& floor) {
   auto [figure, floorFigure] = MeasureWithFloor(operation, floor);
-  std::printf("| %-46s | %7d | %12.0f | %6.2f | %6.2fx %-17s |\n", what, lines, figure.nanoseconds,
-              figure.allocations, figure.nanoseconds / floorFigure.nanoseconds, floorName);
+  char ratio[64];
+  std::snprintf(ratio, sizeof ratio, "%6.2fx %s (%.0f ns)",
+                figure.nanoseconds / floorFigure.nanoseconds, floorName, floorFigure.nanoseconds);
+  std::printf("| %-46s | %7d | %12.0f | %6.2f | %-34s |\n", what, lines, figure.nanoseconds,
+              figure.allocations, ratio);
 }
 
 void Check(bool holds, const char* what) {
@@ -298,11 +302,11 @@ int main(int argumentCount, char** arguments) {
   Data::TempDir = OnDriveZ(folder);
   Data::RunPath = OnDriveZ(folder);
 
-  std::printf("| %-46s | %7s | %12s | %6s | %-25s |\n", "operation", "lines", "ns/op", "allocs",
-              "ratio to floor");
+  std::printf("| %-46s | %7s | %12s | %6s | %-34s |\n", "operation", "lines", "ns/op", "allocs",
+              "ratio to floor (floor in between)");
   std::printf("|%s|%s|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(9, '-').c_str(),
               std::string(14, '-').c_str(), std::string(8, '-').c_str(),
-              std::string(27, '-').c_str());
+              std::string(36, '-').c_str());
   for (int lines : {100, 1000, 100000}) RunLookups(folder, lines);
   for (int records : {1000, 8000, 100000}) RunSerials(folder, records);
 

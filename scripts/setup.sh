@@ -6,6 +6,8 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
   qt6-base-dev qt6-qpa-plugins libfontconfig-dev fontconfig fonts-dejavu-core
   # Device arrivals and removals: udev's monitor.
   libudev-dev
+  # The peers the floor benchmark measures the store against.
+  libinih-dev libglib2.0-dev
   # A display where there is none (run command, end-to-end tests), a notification area for it,
   # and the tools the end-to-end tests drive and inspect it with.
   xvfb trayer xdotool x11-utils

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace STATUS {
 
@@ -101,6 +102,10 @@ int32_t GetPulse();
 bool IsRunning(const std::string& app);
 // True when app has a registered path.
 bool IsInstalled(const std::string& app);
+
+// The applications that hold a running entry, in the order of their entries in the databank
+// (each name once, spelled as its first entry spells it).
+std::vector<std::string> RegisteredApplications();
 
 // Starts app's registered path as a command line with the window state (0 hidden, 1 normal,
 // 2 minimised, 3 maximised, 4 normal without focus, 6 minimised without focus), not waiting.

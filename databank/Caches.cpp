@@ -7,11 +7,21 @@ namespace Data::Internal {
 
 namespace {
 
-bool SlotHits(const CacheEntry& slot, std::string_view path, std::string_view stamp,
-              std::string_view key) {
+bool SlotTakesPart(const CacheEntry& slot, std::string_view path, std::string_view key) {
   std::string_view slotPath = TrimmedView(slot.path);
   if (slotPath.empty() || slotPath.back() == '\\') return false;
-  return slotPath == path && TrimmedView(slot.stamp) == stamp && TrimmedView(slot.key) == key;
+  return slotPath == path && TrimmedView(slot.key) == key;
+}
+
+bool SlotHits(const CacheEntry& slot, std::string_view path, std::string_view stamp,
+              std::string_view key) {
+  return SlotTakesPart(slot, path, key) && TrimmedView(slot.stamp) == stamp;
+}
+
+// The stamp is compared last: the path and key tell most slots apart more cheaply.
+bool SlotHits(const CacheEntry& slot, std::string_view path, const platform::FileFacts& facts,
+              std::string_view key) {
+  return SlotTakesPart(slot, path, key) && platform::StampMatches(slot.stamp, facts);
 }
 
 }  // namespace
@@ -32,6 +42,24 @@ CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path, std::
   value = TrimmedView(value);
   return FindInRing(ring, [&](const CacheEntry& slot) {
     return SlotHits(slot, path, stamp, key) && TrimmedView(slot.value) == value;
+  });
+}
+
+CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path,
+                       const platform::FileFacts& facts, std::string_view key) {
+  path = TrimmedView(path);
+  key = TrimmedView(key);
+  return FindInRing(ring, [&](const CacheEntry& slot) { return SlotHits(slot, path, facts, key); });
+}
+
+CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path,
+                       const platform::FileFacts& facts, std::string_view key,
+                       std::string_view value) {
+  path = TrimmedView(path);
+  key = TrimmedView(key);
+  value = TrimmedView(value);
+  return FindInRing(ring, [&](const CacheEntry& slot) {
+    return SlotHits(slot, path, facts, key) && TrimmedView(slot.value) == value;
   });
 }
 

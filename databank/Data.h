@@ -102,6 +102,9 @@ std::string Query(const std::string& databank, const std::string& key);
 // recorded, overwrites in place when it fits, appends a new key, else rewrites through a swap.
 // A key holding "=" or a line break, or a value holding one, is refused.
 void Set(const std::string& databank, const std::string& key, const std::string& value);
+// True when Set and the serial writers refuse the pair: the key holds "=" or a line break, or the
+// value a line break (either would read back under another key or as further entries).
+bool BreaksLineFormat(const std::string& key, const std::string& value);
 // Removes every line of a key by a rewrite of the databank.
 void RemoveEntry(const std::string& databank, const std::string& key);
 // The swap path of a databank in TempDir, once no other writer holds it: waits while the swap

@@ -57,16 +57,18 @@ LineRead ReadLineNumber(const std::string& path, int32_t wanted) {
   return result;
 }
 
-const LineCacheEntry* FindLineSlot(const std::string& name, const std::string& stamp,
+// Stamps are compared as the numbers they stand for, so a lookup renders no text.
+const LineCacheEntry* FindLineSlot(const std::string& name, const platform::FileFacts& facts,
                                    int32_t line) {
   return FindInRing(LineCache, [&](const LineCacheEntry& slot) {
-    return slot.databank == name && slot.stamp == stamp && slot.line == line;
+    return slot.databank == name && slot.line == line && platform::StampMatches(slot.stamp, facts);
   });
 }
 
-const LineCountCacheEntry* FindCountSlot(const std::string& name, const std::string& stamp) {
+const LineCountCacheEntry* FindCountSlot(const std::string& name,
+                                         const platform::FileFacts& facts) {
   return FindInRing(LineCountCache, [&](const LineCountCacheEntry& slot) {
-    return slot.databank == name && slot.stamp == stamp;
+    return slot.databank == name && platform::StampMatches(slot.stamp, facts);
   });
 }
 
@@ -77,11 +79,10 @@ LineEntry QueryByLineNumber(const std::string& name, int32_t line) {
   platform::FileFacts facts;
   if (!HasLines(path, facts)) return {};
   std::string lineText = Forms::IntegerText(line);
-  // The stamp is taken before reading: a change made while the file is read then makes the
+  // The facts are taken before reading: a change made while the file is read then makes the
   // cached answer miss instead of living on under the newer stamp.
-  std::string stamp = platform::FileStamp(facts);
   if (!CachingOff) {
-    if (const LineCacheEntry* slot = FindLineSlot(name, stamp, line)) {
+    if (const LineCacheEntry* slot = FindLineSlot(name, facts, line)) {
       LogIfOn({"Database ", name, " Query by linenumber [", lineText, "] ==>> DeCached [",
                slot->entry.key, " = ", slot->entry.value, "]"});
       return slot->entry;
@@ -91,6 +92,7 @@ LineEntry QueryByLineNumber(const std::string& name, int32_t line) {
   LineRead read = ReadLineNumber(path, line);
   // A count or an answer from a read that failed is not the file's: it is not cached.
   if (!CachingOff && !watch.SawFailure()) {
+    std::string stamp = platform::FileStamp(facts);
     // The count follows the rule of NumberOfLines, so both operations agree on it.
     if (read.reachedEnd) StoreInRing(LineCountCache, LineCountCacheEntry{name, stamp, read.count});
     StoreInRing(LineCache, LineCacheEntry{name, stamp, line, read.entry});
@@ -104,9 +106,8 @@ int32_t NumberOfLines(const std::string& name) {
   std::string path = ResolveDatabankPath(name);
   platform::FileFacts facts;
   if (!HasLines(path, facts)) return 0;
-  std::string stamp = platform::FileStamp(facts);
   if (!CachingOff) {
-    if (const LineCountCacheEntry* slot = FindCountSlot(name, stamp)) {
+    if (const LineCountCacheEntry* slot = FindCountSlot(name, facts)) {
       return slot->count;
     }
   }
@@ -117,8 +118,9 @@ int32_t NumberOfLines(const std::string& name) {
     return true;
   });
   int32_t count = counter.Count();
-  if (!CachingOff && !watch.SawFailure())
-    StoreInRing(LineCountCache, LineCountCacheEntry{name, stamp, count});
+  if (!CachingOff && !watch.SawFailure()) {
+    StoreInRing(LineCountCache, LineCountCacheEntry{name, platform::FileStamp(facts), count});
+  }
   LogIfOn({"Database ", name, " serial ", std::to_string(fileNumber), "(number of lines) ==>> [",
            Forms::IntegerText(count), "]"});
   return count;

@@ -3,6 +3,7 @@
 
 #include "databank/Data.h"
 #include "databank/internal/AccessLog.h"
+#include "databank/internal/Caches.h"
 #include "platform/Platform.h"
 
 namespace Data {
@@ -55,3 +56,13 @@ std::string FirstFreeNumberedPath(std::string& folder) {
 }
 
 }  // namespace Data
+
+namespace Data::Internal {
+
+const std::string& ResolvedPath(const std::string& name, std::string& storage) {
+  if (!CachingOff && name == LastResolvedName) return LastResolvedPath;
+  storage = ResolveDatabankPath(name);
+  return storage;
+}
+
+}  // namespace Data::Internal

@@ -9,6 +9,7 @@
 #include "databank/internal/LineText.h"
 #include "databank/internal/ReadFailures.h"
 #include "databank/internal/Rewrite.h"
+#include "databank/internal/SerialProbe.h"
 #include "platform/Forms.h"
 
 namespace Data {
@@ -20,14 +21,9 @@ std::string SerialKey(const std::string& prefix, int32_t number) {
   return prefix + Forms::IntegerText(number);
 }
 
-// The first number from `start` up whose key holds no value.
+// The first number from `start` up whose key holds no value, as probing Query calls find it.
 int32_t FirstFreeFrom(const std::string& name, const std::string& prefix, int32_t start) {
-  int32_t number = start;
-  while (number < std::numeric_limits<int32_t>::max() &&
-         !Query(name, SerialKey(prefix, number)).empty()) {
-    ++number;
-  }
-  return number;
+  return FirstUnsetSerial(name, prefix, start);
 }
 
 // A free number and whether the serial cache offered it (then it is not yet confirmed).

@@ -59,6 +59,37 @@ bool KeptByRewrite(const std::string& line, const std::string& key) {
   return !ValueView(line).empty() && !LineMatchesKey(line, key);
 }
 
+// True, after logging it, when the write cache shows the value recorded in the file as it
+// stands.
+bool AnswerFromWriteCache(const std::string& path, const platform::FileFacts& facts,
+                          const std::string& key, const std::string& value) {
+  CacheEntry* slot = FindCached(WriteCache, path, facts, key, value);
+  if (!slot) return false;
+  LogIfOn({"Database ", TrimmedView(path), " Set [", TrimmedView(key),
+           "] ==>> DeCached from write cache [", TrimmedView(slot->value),
+           "] value already recorded"});
+  return true;
+}
+
+// The write cache's answer for a repeated Set, looked up before anything is copied: a stat is
+// spent only when a slot of this path, key and value exists at all.
+bool RepeatAnsweredByWriteCache(const std::string& path, const std::string& key,
+                                const std::string& value) {
+  if (CachingOff || WriteCacheOff || TrimmedView(value).empty()) return false;
+  std::string_view wantedPath = TrimmedView(path);
+  std::string_view wantedKey = TrimmedView(key);
+  std::string_view wantedValue = TrimmedView(value);
+  bool slotExists = false;
+  for (const CacheEntry& slot : WriteCache.slots) {
+    slotExists =
+        slotExists || (TrimmedView(slot.path) == wantedPath && TrimmedView(slot.key) == wantedKey &&
+                       TrimmedView(slot.value) == wantedValue);
+  }
+  if (!slotExists) return false;
+  platform::FileFacts facts = platform::Stat(path);
+  return IsFile(facts) && AnswerFromWriteCache(path, facts, key, value);
+}
+
 enum class Method { AlreadyRecorded, InPlace, Append, Standard, Unreadable };
 
 class SetOperation {
@@ -91,12 +122,7 @@ class SetOperation {
 
  private:
   bool AnsweredByWriteCache(const platform::FileFacts& facts) {
-    CacheEntry* slot = FindCached(WriteCache, path_, platform::FileStamp(facts), key_, value_);
-    if (!slot) return false;
-    LogIfOn({"Database ", TrimmedView(path_), " Set [", TrimmedView(key_),
-             "] ==>> DeCached from write cache [", TrimmedView(slot->value),
-             "] value already recorded"});
-    return true;
+    return AnswerFromWriteCache(path_, facts, key_, value_);
   }
 
   Method Decide(const platform::FileFacts& facts, KeyLine& line) const {
@@ -236,10 +262,19 @@ class SetOperation {
 
 void Set(const std::string& databank, const std::string& key, const std::string& value) {
   if (TrimmedView(databank).empty() || TrimmedView(key).empty()) return;
-  std::string path = ResolveDatabankPath(databank);
-  if (path.empty() || path.back() == '\\') return;
+  std::string storage;
+  const std::string& resolved = ResolvedPath(databank, storage);
+  if (resolved.empty() || resolved.back() == '\\') return;
   if (RefuseBrokenLineText(databank, key, value)) return;
+  if (RepeatAnsweredByWriteCache(resolved, key, value)) return;
+  // A copy: the write may resolve names of its own.
+  std::string path = resolved;
   SetOperation(databank, path, key, value).Run();
+}
+
+bool BreaksLineFormat(const std::string& key, const std::string& value) {
+  return key.find_first_of("=\r\n") != std::string::npos ||
+         value.find_first_of("\r\n") != std::string::npos;
 }
 
 void RemoveEntry(const std::string& databank, const std::string& key) {
@@ -253,10 +288,7 @@ namespace Data::Internal {
 
 bool RefuseBrokenLineText(const std::string& databank, const std::string& key,
                           const std::string& value) {
-  if (key.find_first_of("=\r\n") == std::string::npos &&
-      value.find_first_of("\r\n") == std::string::npos) {
-    return false;
-  }
+  if (!BreaksLineFormat(key, value)) return false;
   LogIfOn({"Database ", databank, " Set [", OneLineForm(key), "], [", OneLineForm(value),
            "] ==>> Refused: the text would break the line format"});
   return true;

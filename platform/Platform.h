@@ -30,13 +30,20 @@ struct FileFacts {
   bool exists = false;
   bool isFolder = false;
   int64_t length = 0;
-  LocalTime modified;         // last-modified time, as precisely as the file system keeps it
-  uint64_t identity[2] = {};  // device and file number: equal for the same file under two names
+  LocalTime modified;           // last-modified time, as precisely as the file system keeps it
+  int64_t modifiedSeconds = 0;  // the same time as whole seconds since 1970 (UTC); its fraction
+                                // is modified.nanosecond
+  uint64_t identity[2] = {};    // device and file number: equal for the same file under two names
 };
 
 // The last-modified date-time and the length of a file as one text, for caches that must notice
 // any change made by another program. Empty when the file does not exist.
 std::string FileStamp(const FileFacts& facts);
+// The same text written into `stamp`, reusing its room (a cache slot that is overwritten).
+void AssignFileStamp(const FileFacts& facts, std::string& stamp);
+// True when `stamp` (a FileStamp text, blanks at either end allowed) is the stamp of these facts.
+// Compares the numbers the text stands for, so a cache check renders no text.
+bool StampMatches(std::string_view stamp, const FileFacts& facts);
 
 // The longest line a file gives to a reader (8 MiB). A longer one counts as a failed read, so a
 // device or a file without line ends can never fill the memory.
@@ -83,6 +90,10 @@ class File {
   // Byte access (mode Bytes). Positions are 1-based. ReadBytes is true only when all `count`
   // bytes were there (`bytes` holds those that were); WriteBytes extends the file when needed.
   virtual bool ReadBytes(int64_t position, size_t count, std::string& bytes) = 0;
+  // Reads the next bytes of a file opened to Read, up to `size` of them, into `buffer`, as one
+  // block (not mixed with ReadLine). Returns how many were read: 0 at the end, -1 on a failure
+  // (ReadFailed then says so).
+  virtual int64_t ReadBlock(char* buffer, size_t size) = 0;
   virtual bool WriteBytes(int64_t position, std::string_view bytes) = 0;
 
   // Takes an exclusive advisory lock on the whole file, waiting for other holders. Released when

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace STATUS {
 
@@ -38,6 +39,9 @@ inline constexpr int UpkeepPollMilliseconds = 1000;
 // it waits, so it should return within a short while. The default sleeps 50 ms.
 using EventPump = std::function<void()>;
 void SetEventPump(EventPump pump);  // an empty function restores the default
+// Tells the waits that the program is ending: the wait of every EnsureRunning in progress ends
+// after the pump's current pass, and a later one does not wait. ResetForTests clears it.
+void EndWaits();
 
 // Message-box styles and answers, as the desktop's message box numbers them.
 inline constexpr int MessageBoxOkOnly = 0;
@@ -98,6 +102,10 @@ int32_t GetPulse();
 bool IsRunning(const std::string& app);
 // True when app has a registered path.
 bool IsInstalled(const std::string& app);
+
+// The applications that hold a running entry, in the order of their entries in the databank
+// (each name once, spelled as its first entry spells it).
+std::vector<std::string> RegisteredApplications();
 
 // Starts app's registered path as a command line with the window state (0 hidden, 1 normal,
 // 2 minimised, 3 maximised, 4 normal without focus, 6 minimised without focus), not waiting.

@@ -40,6 +40,18 @@ CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path, std::
 CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path, std::string_view stamp,
                        std::string_view key, std::string_view value);
 
+// The same two searches against the facts of the file as they stand now, comparing each slot's
+// stamp as numbers: a cache hit then renders no stamp text and allocates nothing.
+CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path,
+                       const platform::FileFacts& facts, std::string_view key);
+CacheEntry* FindCached(CacheRing<CacheEntry>& ring, std::string_view path,
+                       const platform::FileFacts& facts, std::string_view key,
+                       std::string_view value);
+
+// The resolved path of a databank name without a copy when the memo of ResolveDatabankPath
+// holds it; otherwise resolved into `storage`. The reference is valid until the next resolution.
+const std::string& ResolvedPath(const std::string& name, std::string& storage);
+
 // True when the facts describe a file (not a folder) that exists.
 inline bool IsFile(const platform::FileFacts& facts) {
   return facts.exists && !facts.isFolder;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "databank/Data.h"
 #include "databank/tests/DatabankFixture.h"
+#include "platform/Forms.h"
 
 using QueryTest = DatabankTest;
 using Messages = std::vector<std::string>;
@@ -110,4 +115,78 @@ TEST_F(QueryTest, AnswersAKeyJustSetFromTheWriteCache) {
   Data::WriteCacheOff = true;
   EXPECT_EQ(Data::Query(kBank, "k"), "2");
   EXPECT_EQ(LogMessages().back(), "Database C:\\Data\\x.txt serial 1 Query [k] ==>> [2]");
+}
+
+// The line-by-line rule, as a reference for the block search: the first line holding "=" whose
+// trimmed key equals the trimmed wanted key ignoring letter case; its value trimmed.
+std::string ReferenceValue(const std::string& text, const std::string& key) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\r', start);
+    std::string line =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (line.find('=') != std::string::npos &&
+        Forms::EqualsIgnoringCase(Data::LineKey(line), Forms::Trim(key))) {
+      return Data::LineValue(line);
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+    if (start < text.size() && text[start] == '\n') ++start;
+  }
+  return {};
+}
+
+TEST_F(QueryTest, BlockSearchFindsWhatTheLineRuleFinds) {
+  const size_t block = 64 * 1024;
+  // Filler lines of one length that put a chosen byte of the next line at a block's edge.
+  auto filler = [](size_t bytes) {
+    std::string text;
+    while (text.size() + 13 + 3 <= bytes) text += "fill=123456\r\n";
+    text += std::string(bytes - text.size() - 2, 'f') + "\r\n";
+    return text;
+  };
+  std::string crLfAcrossTheEdge =
+      filler(block - 12) + "x=" + std::string(9, 'y') + "\r\nK=edge\r\n";
+  struct Case {
+    std::string label;
+    std::string text;
+    std::string key;
+  };
+  const std::vector<Case> cases = {
+      {"the key inside a value and inside a longer key first", "a=K\r\nmyK=1\r\nK2=2\r\n k =3\r\n",
+       "K"},
+      {"a lone LF keeps the line going", "x\nkey=1\r\nkey=2\r\n", "key"},
+      {"lone CRs end lines", "a=1\rkey=2\rkey=3", "KEY"},
+      {"an LF after a CR is no part of the next line", "a=1\r\n\nkey=1\r\nkey=2\r\n", "key"},
+      {"letters of the code page", "\xe9t\xe9=1\r\n\xc9T\xc9=2\r\n", "\xc9t\xc9"},
+      {"a value holding the key and =", "k=k=v\r\n", "k"},
+      {"the last line without its terminator", "a=1\r\n  key  =  last  ", "key"},
+      {"a key only as a line's end", "nokey\r\nkey\r\nkey=1\r\n", "key"},
+      {"one letter key", "ab=1\r\nb=2\r\n", "B"},
+      {"CR LF split between two blocks", crLfAcrossTheEdge, "k"},
+      {"the key line starting a block", filler(block) + "K=start\r\n", "k"},
+      {"a line longer than a block", std::string(block + 10, 'z') + "=long\r\nK=after\r\n", "k"},
+      {"the key in a line longer than a block", "K" + std::string(block + 10, ' ') + "=far\r\n",
+       "k"},
+  };
+  Data::CachingOff = true;
+  for (const Case& test : cases) {
+    Write(kBank, test.text);
+    std::string expected = ReferenceValue(test.text, test.key);
+    EXPECT_FALSE(expected.empty()) << test.label;
+    EXPECT_EQ(Data::Query(kBank, test.key), expected) << test.label;
+  }
+
+  // Files of random short lines over a small alphabet, where near misses abound.
+  std::mt19937 random(15);
+  const std::string alphabet = "kKeE= \r\nx";
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    size_t length = random() % 200;
+    for (size_t index = 0; index < length; ++index) text += alphabet[random() % alphabet.size()];
+    for (const char* key : {"k", "ke", "KEE", " e k"}) {
+      Write(kBank, text);  // a key found with an empty value is removed from the file
+      EXPECT_EQ(Data::Query(kBank, key), ReferenceValue(text, key)) << text << " / " << key;
+    }
+  }
 }

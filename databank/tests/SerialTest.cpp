@@ -87,6 +87,41 @@ TEST_F(SerialTest, NextFreeSerialStopsAtTheFirstNumberWithoutValue) {
   }
 }
 
+TEST_F(SerialTest, NextFreeSerialReadsTheFileOnceWithTheEffectsOfItsProbes) {
+  std::string records;
+  for (int number = 1; number <= 200; ++number) {
+    records += "Font" + std::to_string(number) + "=v" + std::to_string(number) + "\r\n";
+  }
+  WriteDatabank(records);
+  host.ResetCounts();
+  EXPECT_EQ(NextFreeSerial(databank, "Font"), 201);
+  EXPECT_EQ(host.Counts().open, 1);
+  // 201 probes stored their answers in turn: the last three stay, where the ring put them.
+  EXPECT_EQ(ReadCache.next, 0);
+  EXPECT_EQ(ReadCache.slots[1].key, "Font199");
+  EXPECT_EQ(ReadCache.slots[2].value, "v200");
+  EXPECT_EQ(ReadCache.slots[0].key, "Font201");
+  EXPECT_EQ(ReadCache.slots[0].value, "");
+  host.ResetCounts();
+  EXPECT_EQ(Query(databank, "Font200"), "v200");
+  EXPECT_EQ(host.Counts().open, 0);
+
+  // With the log on, each probe writes its line; a cached answer is used as the probe would use
+  // it, and an entry with an empty value at the gap is removed.
+  ClearCaches();
+  WriteDatabank("Font1=a\r\nFont2=b\r\nFont3= \r\nFont4=d\r\n");
+  EXPECT_EQ(Query(databank, "Font2"), "b");
+  StartLog();
+  EXPECT_EQ(NextFreeSerial(databank, "Font"), 3);
+  EXPECT_EQ(LogMessagesWith(" Query ["),
+            (std::vector<std::string>{
+                "Database C:\\Data\\Serials.txt serial 1 Query [Font1] ==>> [a]",
+                "Database C:\\Data\\Serials.txt Query [Font2] ==>> DeCached from read cache [b]",
+                "Database C:\\Data\\Serials.txt serial 1 Query [Font3] ==>> []",
+            }));
+  EXPECT_EQ(ReadDatabank(), "Font1=a\r\nFont2=b\r\nFont4=d\r\n");
+}
+
 TEST_F(SerialTest, SerialCacheAnswersWhileTheFileIsUnchanged) {
   WriteDatabank("Font1=a\r\nFont2=b\r\nFont3=c\r\n");
   EXPECT_EQ(NextFreeSerial(databank, "Font"), 4);

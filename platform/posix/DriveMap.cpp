@@ -84,9 +84,14 @@ std::optional<WindowsPathParts> SplitWindowsPath(std::string_view path) {
   return parts;
 }
 
+std::string JoinUnder(const std::string& folder, const std::vector<std::string>& components) {
+  std::string joined = folder;
+  for (const auto& component : components) joined = Join(joined, component);
+  return joined;
+}
+
 std::string FindUnder(const std::string& folder, const std::vector<std::string>& components) {
-  std::string asWritten = folder;
-  for (const auto& component : components) asWritten = Join(asWritten, component);
+  std::string asWritten = JoinUnder(folder, components);
   if (components.empty() || ExistsOnHost(asWritten)) return asWritten;
 
   std::string found = folder;

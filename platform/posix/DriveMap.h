@@ -25,6 +25,9 @@ std::optional<WindowsPathParts> SplitWindowsPath(std::string_view path);
 // match on, the components stay as written.
 std::string FindUnder(const std::string& folder, const std::vector<std::string>& components);
 
+// The host path of components under a folder exactly as written, looking at nothing on disk.
+std::string JoinUnder(const std::string& folder, const std::vector<std::string>& components);
+
 // Settles "." and ".." and repeated "/" of an absolute host path.
 std::string NormalHostPath(std::string_view path);
 

@@ -87,6 +87,29 @@ int OpenDescriptor(const std::string& hostPath, int flags, mode_t rights) {
   return descriptor;
 }
 
+// Room of closed files of this thread, handed to the next file opened.
+class RecycledRooms {
+ public:
+  ~RecycledRooms() {
+    for (size_t index = 0; index < count_; ++index) ::operator delete(rooms_[index]);
+    // Files closed later in the thread's end (held by static objects) free their own room.
+    count_ = kKept;
+  }
+  void* Take() { return count_ > 0 ? rooms_[--count_] : nullptr; }
+  bool Keep(void* room) {
+    if (count_ == kKept) return false;
+    rooms_[count_++] = room;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kKept = 8;
+  void* rooms_[kKept];
+  size_t count_ = 0;
+};
+
+thread_local RecycledRooms recycledRooms;
+
 }  // namespace
 
 bool IsTrusted(const std::string& hostPath, const struct stat& facts) {
@@ -95,10 +118,33 @@ bool IsTrusted(const std::string& hostPath, const struct stat& facts) {
   return false;
 }
 
+void* PosixFile::operator new(size_t size) {
+  if (size == sizeof(PosixFile)) {
+    if (void* room = recycledRooms.Take()) return room;
+  }
+  return ::operator new(size);
+}
+
+void PosixFile::operator delete(void* memory, size_t size) {
+  if (size == sizeof(PosixFile) && recycledRooms.Keep(memory)) return;
+  ::operator delete(memory);
+}
+
 LocalTime LocalTimeOf(const struct timespec& moment) {
-  struct tm parts {};
+  // The last second converted is kept: stat calls of one file (every cache check) meet the
+  // same second again and again, and the conversion costs as much as the stat itself.
+  thread_local time_t lastSeconds = 0;
+  thread_local struct tm lastParts {};
+  thread_local bool converted = false;
   time_t seconds = moment.tv_sec;
-  localtime_r(&seconds, &parts);
+  if (!converted || seconds != lastSeconds) {
+    struct tm fresh {};
+    if (!localtime_r(&seconds, &fresh)) return {};
+    lastParts = fresh;
+    lastSeconds = seconds;
+    converted = true;
+  }
+  const struct tm& parts = lastParts;
   LocalTime local;
   local.year = parts.tm_year + 1900;
   local.month = parts.tm_mon + 1;
@@ -116,6 +162,7 @@ FileFacts FactsFromStat(const struct stat& facts) {
   result.isFolder = S_ISDIR(facts.st_mode);
   result.length = static_cast<int64_t>(facts.st_size);
   result.modified = LocalTimeOf(facts.st_mtim);
+  result.modifiedSeconds = static_cast<int64_t>(facts.st_mtim.tv_sec);
   result.identity[0] = static_cast<uint64_t>(facts.st_dev);
   result.identity[1] = static_cast<uint64_t>(facts.st_ino);
   return result;
@@ -204,6 +251,23 @@ bool PosixFile::ReadLine(std::string& line) {
     bufferNext_ = bufferEnd_;
     if (beyondBound() || !HaveData()) return !readFailed_;
   }
+}
+
+int64_t PosixFile::ReadBlock(char* buffer, size_t size) {
+  if (readFailed_ || mode_ != OpenMode::Read) return -1;
+  int64_t position = bufferPosition_ + static_cast<int64_t>(bufferEnd_);
+  ssize_t count = -1;
+  if (!ReadMustFail(position)) {
+    do {
+      count = ::read(descriptor_, buffer, size);
+    } while (count < 0 && errno == EINTR);
+  }
+  if (count < 0) {
+    readFailed_ = true;
+    return -1;
+  }
+  bufferPosition_ += count;
+  return count;
 }
 
 bool PosixFile::AtEnd() {

@@ -31,12 +31,18 @@ class PosixFile final : public File {
                                     const std::string& windowsPath = {});
   ~PosixFile() override;
 
+  // The room of closed files is kept for the next ones: a store that opens a file for every
+  // lookup then allocates nothing for it.
+  static void* operator new(size_t size);
+  static void operator delete(void* memory, size_t size);
+
   bool ReadLine(std::string& line) override;
   int64_t LastLineStart() const override { return lastLineStart_; }
   bool AtEnd() override;
   bool ReadFailed() const override { return readFailed_; }
   bool Write(std::string_view text) override;
   bool ReadBytes(int64_t position, size_t count, std::string& bytes) override;
+  int64_t ReadBlock(char* buffer, size_t size) override;
   bool WriteBytes(int64_t position, std::string_view bytes) override;
   bool Lock() override;
   bool TryLock() override;

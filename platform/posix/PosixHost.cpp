@@ -1,4 +1,5 @@
 #include "platform/posix/PosixHost.h"
+#include "platform/posix/ProgramFolder.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -121,10 +122,44 @@ std::optional<std::string> PosixHost::HostEnvironment(const std::string& name) {
 
 void PosixHost::MapDrive(char letter, const std::string& hostFolder) {
   mappedDrives_[Forms::UpperCase(letter)] = posix::NormalHostPath(hostFolder);
+  ForgetWrittenPaths();
 }
 
 void PosixHost::ForgetDriveFolders() {
   environmentDrives_.clear();
+  ForgetWrittenPaths();
+}
+
+void PosixHost::ForgetWrittenPaths() {
+  writtenPaths_ = {};
+  nextWrittenPath_ = 0;
+}
+
+const std::string& PosixHost::WrittenHostPath(const std::string& windowsPath) {
+  for (const WrittenPath& written : writtenPaths_) {
+    if (written.known && written.windowsPath == windowsPath) return written.hostPath;
+  }
+  std::string hostPath;
+  if (std::optional<posix::WindowsPathParts> parts = posix::SplitWindowsPath(windowsPath)) {
+    if (std::optional<std::string> folder = DriveFolder(parts->drive)) {
+      hostPath = posix::JoinUnder(*folder, parts->components);
+    }
+  }
+  WrittenPath& slot = writtenPaths_[nextWrittenPath_];
+  nextWrittenPath_ = (nextWrittenPath_ + 1) % writtenPaths_.size();
+  slot = WrittenPath{windowsPath, std::move(hostPath), true};
+  return slot.hostPath;
+}
+
+const std::string* PosixHost::LstatByWindowsPath(const std::string& windowsPath,
+                                                 struct stat& facts) {
+  const std::string& written = WrittenHostPath(windowsPath);
+  if (written.empty()) return nullptr;
+  if (::lstat(written.c_str(), &facts) == 0) return &written;
+  // Not there as written: the lookup without regard to letter case decides.
+  lookedUpPath_ = HostPath(windowsPath);
+  if (lookedUpPath_.empty() || ::lstat(lookedUpPath_.c_str(), &facts) != 0) return nullptr;
+  return &lookedUpPath_;
 }
 
 std::optional<std::string> PosixHost::DefaultDriveC() {
@@ -201,17 +236,29 @@ std::string PosixHost::WindowsPath(const std::string& hostPath) {
 // ---- Files ----
 
 FileFacts PosixHost::Stat(const std::string& path) {
-  std::string hostPath = HostPath(path);
   struct stat facts;
-  if (hostPath.empty() || ::lstat(hostPath.c_str(), &facts) != 0) return {};
+  const std::string* hostPath = LstatByWindowsPath(path, facts);
+  if (!hostPath) return {};
   // What Open would refuse reads as missing; a link is judged itself, then followed.
-  if (!posix::IsTrusted(hostPath, facts)) return {};
-  if (S_ISLNK(facts.st_mode) && ::stat(hostPath.c_str(), &facts) != 0) return {};
+  if (!posix::IsTrusted(*hostPath, facts)) return {};
+  if (S_ISLNK(facts.st_mode) && ::stat(hostPath->c_str(), &facts) != 0) return {};
   return posix::FactsFromStat(facts);
 }
 
 std::unique_ptr<File> PosixHost::Open(const std::string& path, OpenMode mode) {
-  return posix::PosixFile::Open(HostPath(path), mode);
+  return OpenByWindowsPath(path, mode, nullptr, {});
+}
+
+std::unique_ptr<File> PosixHost::OpenByWindowsPath(const std::string& path, OpenMode mode,
+                                                   posix::WriteObserver* observer,
+                                                   const std::string& observedPath) {
+  // Modes that create a file must first learn whether another spelling of the name exists.
+  if (mode == OpenMode::Read || mode == OpenMode::Bytes) {
+    const std::string& written = WrittenHostPath(path);
+    if (written.empty()) return nullptr;
+    if (auto file = posix::PosixFile::Open(written, mode, observer, observedPath)) return file;
+  }
+  return posix::PosixFile::Open(HostPath(path), mode, observer, observedPath);
 }
 
 bool PosixHost::Rename(const std::string& from, const std::string& to) {
@@ -355,8 +402,8 @@ void PosixHost::SeedRandom(uint32_t seed) {
 std::string PosixHost::ProgramFolder() {
   std::string executable = ExecutablePath();
   if (executable.empty()) return {};
-  std::string folder = executable.substr(0, executable.rfind('/'));
-  std::string text = WindowsPath(folder.empty() ? "/" : folder);
+  std::string folder = posix::ProgramHostFolder(executable, [this] { return HostPath("C:\\"); });
+  std::string text = WindowsPath(folder);
   if (text.size() > 3 && text.back() == '\\') text.pop_back();
   return text;
 }

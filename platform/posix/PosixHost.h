@@ -14,6 +14,7 @@
 // 6 minimised without focus).
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <random>
@@ -21,6 +22,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/posix/WriteObserver.h"
+
+struct stat;
 
 namespace platform {
 
@@ -76,12 +80,34 @@ class PosixHost : public Host {
   void ForgetDriveFolders();
   // Starts the program with these arguments (the first is the host path of the program).
   virtual bool Spawn(const std::vector<std::string>& arguments, int windowState);
+  // Opens the file a Windows path names, trying the remembered path as written first where the
+  // mode cannot create a file; the observer, when given, hears of the file's writes and reads.
+  std::unique_ptr<File> OpenByWindowsPath(const std::string& path, OpenMode mode,
+                                          posix::WriteObserver* observer,
+                                          const std::string& observedPath);
 
  private:
   std::optional<std::string> DriveFolder(char letter);
   std::optional<std::string> DefaultDriveC();
   std::optional<std::string> PrivateTemporaryFolder();
 
+  // The host path a Windows path names as written, with no look at the disk. Remembered for the
+  // last few paths, since callers ask for the same databank again and again; valid as long as
+  // the drive folders stay as they are.
+  const std::string& WrittenHostPath(const std::string& windowsPath);
+  void ForgetWrittenPaths();
+  // lstat(2) of the file a Windows path names, one call when it exists as written; the host
+  // path it used (valid until the next call), or nullptr when nothing is there.
+  const std::string* LstatByWindowsPath(const std::string& windowsPath, struct stat& facts);
+
+  struct WrittenPath {
+    std::string windowsPath;
+    std::string hostPath;
+    bool known = false;
+  };
+  std::array<WrittenPath, 4> writtenPaths_;
+  std::string lookedUpPath_;  // the last path found without regard to letter case
+  size_t nextWrittenPath_ = 0;
   std::map<char, std::string> mappedDrives_;                      // set by MapDrive
   std::map<char, std::optional<std::string>> environmentDrives_;  // settled on first use
   std::mt19937_64 random_;

@@ -230,7 +230,7 @@ FileFacts TestHost::Stat(const std::string& path) {
 std::unique_ptr<File> TestHost::Open(const std::string& path, OpenMode mode) {
   BeforeOperation("Open", path);
   ++counts_.open;
-  return posix::PosixFile::Open(HostPath(path), mode, this, path);
+  return OpenByWindowsPath(path, mode, this, path);
 }
 
 bool TestHost::Rename(const std::string& from, const std::string& to) {

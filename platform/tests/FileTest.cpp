@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -317,6 +318,99 @@ TEST(Files, FileStampChangesWithTheTimeToTheNanosecondAndWithTheLength) {
   host.WriteFileBytes("C:\\Data.txt", "k=22\r\n");
   SetModified(hostPath, 1'060'956'207, 200);  // the same time, another length
   EXPECT_NE(platform::FileStamp(platform::Stat("C:\\Data.txt")), second);
+}
+
+TEST(Files, StampsMatchByTheirNumbers) {
+  TestHost host;
+  host.WriteFileBytes("C:\\Data.txt", "k=1\r\n");
+  SetModified(host.HostPath("C:\\Data.txt"), 1'060'956'207, 5);
+  platform::FileFacts facts = platform::Stat("C:\\Data.txt");
+  std::string stamp = platform::FileStamp(facts);
+  platform::FileFacts otherTime = facts;
+  otherTime.modified.nanosecond = 6;
+  platform::FileFacts otherSecond = facts;
+  otherSecond.modifiedSeconds += 1;
+  platform::FileFacts otherLength = facts;
+  otherLength.length = 50;
+  struct Case {
+    std::string stamp;
+    const platform::FileFacts& facts;
+    bool matches;
+  };
+  const Case cases[] = {
+      {stamp, facts, true},
+      {"  " + stamp + " ", facts, true},
+      {stamp, otherTime, false},
+      {stamp, otherSecond, false},
+      {stamp, otherLength, false},
+      {stamp + "0", facts, false},
+      {"", facts, false},
+      {"", platform::FileFacts{}, true},
+      {stamp, platform::FileFacts{}, false},
+      {"1060956207.5 5", facts, false},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(platform::StampMatches(test.stamp, test.facts), test.matches) << test.stamp;
+  }
+  std::string reused(80, 'x');
+  platform::AssignFileStamp(facts, reused);
+  EXPECT_EQ(reused, stamp);
+}
+
+TEST(Files, RepeatedPathsFollowTheFilesAsTheyAre) {
+  TestHost host;
+  host.WriteFileBytes("C:\\Data.txt", "12345");
+  EXPECT_EQ(platform::Stat("C:\\data.TXT").length, 5);  // found without regard to case
+  // A file of exactly the spelling asked for wins from then on.
+  std::string spelledAsAsked = host.DriveC() + "/data.TXT";
+  {
+    std::ofstream file(spelledAsAsked, std::ios::binary);
+    file << "123";
+  }
+  EXPECT_EQ(platform::Stat("C:\\data.TXT").length, 3);
+  ASSERT_EQ(::unlink(spelledAsAsked.c_str()), 0);
+  EXPECT_EQ(platform::Stat("C:\\data.TXT").length, 5);
+  auto file = platform::Open("C:\\data.TXT", OpenMode::Read);
+  std::string line;
+  ASSERT_TRUE(file && file->ReadLine(line));
+  EXPECT_EQ(line, "12345");
+
+  // A drive mapped elsewhere takes its paths with it.
+  std::string first = host.DriveC() + "/first";
+  std::string second = host.DriveC() + "/second";
+  ASSERT_EQ(::mkdir(first.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(second.c_str(), 0700), 0);
+  host.MapDrive('D', first);
+  host.WriteFileBytes("D:\\x.txt", "1");
+  EXPECT_TRUE(platform::Stat("D:\\x.txt").exists);
+  host.MapDrive('D', second);
+  EXPECT_FALSE(platform::Stat("D:\\x.txt").exists);
+  EXPECT_FALSE(platform::Open("D:\\x.txt", OpenMode::Read));
+}
+
+TEST(Files, BlocksReadTheWholeFileAndTellAFailedRead) {
+  TestHost host;
+  std::string text;
+  for (int index = 0; index < 5000; ++index) text += "line " + std::to_string(index) + "\r\n";
+  host.WriteFileBytes("C:\\Data.txt", text);
+  auto file = platform::Open("C:\\Data.txt", OpenMode::Read);
+  ASSERT_TRUE(file);
+  std::string read;
+  char block[1000];
+  int64_t count;
+  while ((count = file->ReadBlock(block, sizeof block)) > 0)
+    read.append(block, static_cast<size_t>(count));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(read, text);
+  EXPECT_FALSE(file->ReadFailed());
+
+  // A read that fails at the second block is told apart from the end of the file.
+  host.SetReadFault([](const std::string&, int64_t position) { return position >= 1000; });
+  file = platform::Open("C:\\Data.txt", OpenMode::Read);
+  EXPECT_EQ(file->ReadBlock(block, sizeof block), 1000);
+  EXPECT_EQ(file->ReadBlock(block, sizeof block), -1);
+  EXPECT_TRUE(file->ReadFailed());
+  EXPECT_EQ(platform::Open("C:\\Data.txt", OpenMode::Append)->ReadBlock(block, sizeof block), -1);
 }
 
 TEST(Files, FactsTellLengthTimeAndIdentity) {

@@ -416,13 +416,11 @@ TEST_F(VerrinTest, LogindDockAndUndockAreConfigurationChanges) {
   std::string docked = SysInfo("SysConfig last changed TDS");
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // stamps count whole seconds
   session_.SetDocked(false);
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        return Value(session_.Databank("Verrin settings"), "OLD SysConfig last changed TDS") ==
-               docked;
-      },
-      ReactSeconds));
-  EXPECT_NE(SysInfo("SysConfig last changed TDS"), docked);
+  // Start-up may already have stamped a change in the same second as the dock, so the undock is
+  // known by a new stamp, and the dock's stamp then stands as the old one.
+  EXPECT_TRUE(
+      WaitUntil([&] { return SysInfo("SysConfig last changed TDS") != docked; }, ReactSeconds));
+  EXPECT_EQ(Value(session_.Databank("Verrin settings"), "OLD SysConfig last changed TDS"), docked);
 }
 
 // The desktop portal's setting changes: the colour scheme changes the system colours, a font

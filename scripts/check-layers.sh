@@ -3,7 +3,7 @@
 #   platform <- databank <- logs_interface <- status <- queue <- messaging <- agent <- agent/qt
 # (agent/win32 beside agent/qt). A folder includes its own headers and those of the layers below
 # it. tools/kelo, bench and the example program include any library layer (platform to
-# messaging). Tests and fuzz targets include their module, the layers below it and the test
+# messaging), bench also platform/testing. Tests and fuzz targets include their module, the layers below it and the test
 # support (platform/testing; agent/scripted for the agent's tests); the host backends
 # (platform/posix, platform/win32) are included only inside platform/, databank/internal only
 # inside databank/. Prints each include that breaks the order and fails when there is one.
@@ -31,7 +31,7 @@ describe() {
   local path="$1"
   module="" part="" testOnly=0
   case "$path" in
-    agent/qt/* | agent/win32/*) module="${path%%/*}/$(cut -d/ -f2 <<<"$path")" ;;
+    agent/qt/* | agent/win32/*) module="$(cut -d/ -f1,2 <<<"$path")" ;;
     agent/scripted/*) module=agent part=scripted testOnly=1 ;;
     tools/kelo/*) module=tools/kelo ;;
     cmake/example/*) module=cmake/example ;;

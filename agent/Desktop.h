@@ -118,7 +118,8 @@ class DesktopEvents {
   // here too, with x holding the message number (514 for the left button's release).
   virtual void MainWindowMouseMoved(float x, float y) = 0;
   // The user or the system closes the main window; the logic runs its shutdown and then asks
-  // the desktop to unload the window and end the program.
+  // the desktop to unload the window and end the program. Asked from inside one of its own
+  // waits, the logic ends its waits and asks the desktop (RequestUnload) to ask again later.
   virtual void MainWindowUnloadRequested() = 0;
 
   // Notification window.
@@ -138,6 +139,9 @@ class DesktopEvents {
   virtual void DisplayChanged() = 0;
   // refusal comes back as -1 to refuse the suspension, 0 to allow it.
   virtual void SuspendRequested(int16_t& refusal) = 0;
+  // Whether SuspendRequested would refuse a suspension asked for now; writes nothing. For desktops
+  // whose system must be told before anyone asks (logind's block locks).
+  virtual bool SuspensionWouldBeRefused() = 0;
   virtual void Resumed() = 0;
   virtual void PowerStatusChanged() = 0;
   virtual void Suspending() = 0;
@@ -186,6 +190,12 @@ class Desktop {
 
   // Lets the window events that are pending run once, then returns.
   virtual void RunPendingEvents() = 0;
+  // Delivers MainWindowUnloadRequested from the event loop, after the running handler returned.
+  virtual void RequestUnload() = 0;
+  // The sources of the fourteen system events: none is delivered before StartSystemEvents
+  // (start-up has passed the double-start question) nor after StopSystemEvents (the shutdown).
+  virtual void StartSystemEvents() = 0;
+  virtual void StopSystemEvents() = 0;
   // Shows a modal message box and returns the button the user chose.
   virtual MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) = 0;
   // Sounds the standard beep.

@@ -33,10 +33,12 @@ void Window::ReactToArrival(int32_t deviceIdentifier) {
   std::string display = Data::Query(autoStartPath_, device + " arrived Display");
   if (!display.empty()) SplashMe(display, 3);
   const std::string command = Data::Query(autoStartPath_, device + " arrived");
-  if (command.empty()) return;
+  // A program that is ending (asked during the notice or a wait) starts and sends nothing more.
+  if (command.empty() || unloading_) return;
   STATUS::EnsureRunning("KeloC", NormalWithoutFocus);
+  if (unloading_) return;
   STATUS::EnsureRunning(ApplicationOf(command), MinimizedWithoutFocus);
-  SendToConsole(command);
+  if (!unloading_) SendToConsole(command);
 }
 
 void Window::ReactToRemoval(int32_t deviceIdentifier) {
@@ -44,7 +46,7 @@ void Window::ReactToRemoval(int32_t deviceIdentifier) {
   std::string display = Data::Query(autoStartPath_, device + " removed Display");
   if (!display.empty()) SplashMe(display, 3);
   const std::string command = Data::Query(autoStartPath_, device + " removed");
-  if (!command.empty()) SendToConsole(command);
+  if (!command.empty() && !unloading_) SendToConsole(command);
 }
 
 void Window::ReactToOtherEvent(int32_t deviceNumber) {

@@ -28,6 +28,13 @@ void Window::SuspendRequested(int16_t& refusal) {
   if (refusal != 0) superSplash_.Hide();
 }
 
+// Read from the STATUS databank directly: GetPulse would log every look and seed a missing pulse.
+bool Window::SuspensionWouldBeRefused() {
+  const double pulse =
+      Forms::LeadingNumber(Data::Query(STATUS::StatusDatabankPath(), std::string("Pulse")));
+  return Forms::RoundHalfEven(pulse) == StayAwakePulse;
+}
+
 void Window::Suspending() {
   BeepIfTicked();
   Data::Set(sysInfoPath_, "System power mode", "Suspended");

@@ -20,7 +20,7 @@ void Window::SplashMe(std::string& xText, uint8_t xHowLong) {
   superSplash_.Show();
   if (xHowLong <= LongestDurationSeconds) superSplash_.SetTimerInterval(xHowLong * 1000);
   // Lets the window paint before the caller goes on; other handlers may run to their end here.
-  desktop_.RunPendingEvents();
+  RunPendingEvents();
 }
 
 }  // namespace Agent

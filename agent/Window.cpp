@@ -70,7 +70,7 @@ bool Window::Start() {
 void Window::ConnectLibrarySeams() {
   STATUS::SetEventPump([this] { LetEventsRunAWhile(); });
   STATUS::SetMessageBox([this](const std::string& title, const std::string& text, int style) {
-    return AnswerNumber(desktop_.ShowMessageBox(MessageBoxFromStyle(title, text, style)));
+    return AnswerNumber(Ask(MessageBoxFromStyle(title, text, style)));
   });
 }
 
@@ -80,14 +80,18 @@ bool Window::Load() {
   File::InitInterfaceAccess();
   Data::InitDatabankAccess();
   STATUS::LocateStatusDatabank();
-  if (!ConfirmSecondCopy()) return false;
+  // An unload asked for before the guard is passed (also while its question is open) ends the
+  // program as the answer No does.
+  const bool confirmed = !unloading_ && ConfirmSecondCopy();
+  if (!confirmed || unloading_) return false;
+  desktop_.StartSystemEvents();
   Min2Tray::PrepareTrayIcon(desktop_, "Kelo Verrin");
   LocateDatabanks();
   RestoreSettings();
   RestoreWindowState();
   if (desktop_.MainWindowState() != WindowState::Minimized) {
     ShowMainWindow();
-    desktop_.RunPendingEvents();
+    RunPendingEvents();
   }
   superSplash_.Load();
   Notice("", 0);
@@ -109,7 +113,7 @@ bool Window::ConfirmSecondCopy() {
   request.icon = MessageBoxIcon::Warning;
   request.buttons = MessageBoxButtons::YesNo;
   request.defaultButton = MessageBoxAnswer::No;
-  return desktop_.ShowMessageBox(request) == MessageBoxAnswer::Yes;
+  return Ask(request) == MessageBoxAnswer::Yes;
 }
 
 // Finds the three databanks through the location index; one the index does not name gets its
@@ -149,6 +153,7 @@ void Window::RestoreWindowState() {
 
 void Window::RegisterAgent() {
   STATUS::RegisterApplication(ApplicationName);
+  registered_ = true;
   STATUS::RegisterInfo(ApplicationName, "ID", ApplicationDescription);
   STATUS::RegisterInfo(ApplicationName, "Author", AuthorCredit);
 }
@@ -211,16 +216,38 @@ void Window::ShowInfo() {
 
 void Window::Unload() {
   // An unload requested while the shutdown lets events run is the same unload.
-  if (unloading_) return;
-  unloading_ = true;
+  if (shutdownStarted_) return;
+  if (!unloading_) {
+    unloading_ = true;
+    desktop_.StopSystemEvents();
+    STATUS::EndWaits();
+  }
+  // Inside a wait the shutdown would run under the feet of the handler that waits: the wait ends,
+  // its handler returns, and the desktop asks again from its loop.
+  if (eventPassDepth_ > 0) {
+    desktop_.RequestUnload();
+    return;
+  }
+  Shutdown();
+}
+
+void Window::Shutdown() {
+  shutdownStarted_ = true;
   Notice("Shutting down...", 5);
   STATUS::UnregisterApplication(ApplicationName);
+  registered_ = false;
   Min2Tray::RemoveTrayIcon(desktop_);
   LetEventsRunForAboutTwoSeconds();
   superSplash_.Unload();
   // Every file is opened and closed within its operation, so none is left open here.
   desktop_.UnloadMainWindow();
   desktop_.EndProgram();
+}
+
+void Window::UnregisterIfStillRegistered() {
+  if (!registered_) return;
+  registered_ = false;
+  STATUS::UnregisterApplication(ApplicationName);
 }
 
 void Window::LetEventsRunForAboutTwoSeconds() {
@@ -231,8 +258,21 @@ void Window::LetEventsRunForAboutTwoSeconds() {
 
 // ---- Shared by the handlers ----
 
-void Window::LetEventsRunAWhile() {
+void Window::RunPendingEvents() {
+  ++eventPassDepth_;
   desktop_.RunPendingEvents();
+  --eventPassDepth_;
+}
+
+MessageBoxAnswer Window::Ask(const MessageBoxRequest& request) {
+  ++eventPassDepth_;
+  const MessageBoxAnswer answer = desktop_.ShowMessageBox(request);
+  --eventPassDepth_;
+  return answer;
+}
+
+void Window::LetEventsRunAWhile() {
+  RunPendingEvents();
   platform::CurrentHost().Sleep(EventPassMilliseconds);
 }
 

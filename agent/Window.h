@@ -37,8 +37,14 @@ class Window final : public DesktopEvents {
   // Shows xText (blank texts become "Ready", also in the caller's variable) in the notification
   // window for xHowLong seconds (0: until hidden), unless `NoSplash` is ticked.
   void SplashMe(std::string& xText, uint8_t xHowLong);
-  // The unload handler: the shutdown sequence, then the windows go and the program ends.
+  // The unload handler: the shutdown sequence, then the windows go and the program ends. Asked
+  // for inside a wait, it ends the waits first and runs once the desktop asks again from its loop;
+  // no system event is taken from the moment it is asked for.
   void Unload();
+
+  // For a program that ends without its shutdown (its display went away): withdraws the agent's
+  // registration, so that the next start asks no double-start question.
+  void UnregisterIfStillRegistered();
 
   // The paths of the agent's three databanks, fixed during start-up.
   const std::string& SysInfoPath() const { return sysInfoPath_; }
@@ -67,6 +73,7 @@ class Window final : public DesktopEvents {
   void DeviceModeChanged() override;
   void DisplayChanged() override;
   void SuspendRequested(int16_t& refusal) override;
+  bool SuspensionWouldBeRefused() override;
   void Resumed() override;
   void PowerStatusChanged() override;
   void Suspending() override;
@@ -90,9 +97,13 @@ class Window final : public DesktopEvents {
   void ActivateBackgroundMode();
 
   // Shutdown.
+  void Shutdown();
   void LetEventsRunForAboutTwoSeconds();
 
-  // Shared by the handlers.
+  // Shared by the handlers. Every wait of the logic lets events run through RunPendingEvents or
+  // Ask, which count how deep the logic is inside its own waits.
+  void RunPendingEvents();
+  MessageBoxAnswer Ask(const MessageBoxRequest& request);
   void LetEventsRunAWhile();
   bool Ticked(Control checkBox);
   void BeepIfTicked();
@@ -110,7 +121,10 @@ class Window final : public DesktopEvents {
   std::string settingsPath_;
   std::string autoStartPath_;
   bool mainWindowShown_ = false;
-  bool unloading_ = false;
+  bool unloading_ = false;        // the unload was asked for
+  bool shutdownStarted_ = false;  // the shutdown sequence runs
+  bool registered_ = false;       // registered as running and not yet unregistered
+  int eventPassDepth_ = 0;        // waits of the logic that are letting events run
 };
 
 }  // namespace Agent

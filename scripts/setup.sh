@@ -6,6 +6,11 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
   qt6-base-dev qt6-qpa-plugins libfontconfig-dev fontconfig fonts-dejavu-core
   # Device arrivals and removals: udev's monitor.
   libudev-dev
+  # The Wayland platform plugin beside xcb, and a headless compositor the tests try it under.
+  qt6-wayland weston
+  # Private buses standing in for the system and session buses in the end-to-end tests (logind,
+  # the desktop portal), and the time zones they switch between.
+  dbus-daemon dbus-bin tzdata
   # The peers the floor benchmark measures the store against.
   libinih-dev libglib2.0-dev
   # A display where there is none (run command, end-to-end tests), a notification area for it,

@@ -18,12 +18,14 @@ double SecondsSinceMidnight() {
 // Lets window events run until a second has passed since the whole second the clock stood nearest
 // to. The length is taken from the local clock once and then measured on the monotonic clock, so
 // midnight, daylight saving or a clock set by the user neither cut the pass short nor stretch it.
+// A program that is ending ends the pass as well.
 void RunEventsForAboutOneSecond() {
   double now = SecondsSinceMidnight();
   double mark = Forms::RoundHalfEven(now);
   auto passMilliseconds = static_cast<int64_t>(std::lround((mark + 1 - now) * 1000));
   int64_t start = platform::MonotonicMilliseconds();
-  while (platform::MonotonicMilliseconds() - start < passMilliseconds) internal::PumpEvents();
+  while (!internal::WaitsEnded() && platform::MonotonicMilliseconds() - start < passMilliseconds)
+    internal::PumpEvents();
 }
 
 // One pass about every second: the started application writes its running entry itself, so the
@@ -31,6 +33,7 @@ void RunEventsForAboutOneSecond() {
 bool WaitForRegistration(const std::string& app) {
   internal::Log(" App not yet running, waiting...");
   for (int pass = 0; pass < EnsureRunningLimitSeconds; ++pass) {
+    if (internal::WaitsEnded()) return false;
     std::string runningKey = internal::EntryKey(app, "running");
     Data::ForgetCached(runningKey);
     RunEventsForAboutOneSecond();

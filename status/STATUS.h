@@ -39,6 +39,9 @@ inline constexpr int UpkeepPollMilliseconds = 1000;
 // it waits, so it should return within a short while. The default sleeps 50 ms.
 using EventPump = std::function<void()>;
 void SetEventPump(EventPump pump);  // an empty function restores the default
+// Tells the waits that the program is ending: the wait of every EnsureRunning in progress ends
+// after the pump's current pass, and a later one does not wait. ResetForTests clears it.
+void EndWaits();
 
 // Message-box styles and answers, as the desktop's message box numbers them.
 inline constexpr int MessageBoxOkOnly = 0;

@@ -23,11 +23,16 @@ int WriteToStandardError(const std::string& title, const std::string& text, int)
 
 EventPump eventPump;
 MessageBox messageBox;
+bool waitsEnded = false;
 
 }  // namespace
 
 void SetEventPump(EventPump pump) {
   eventPump = std::move(pump);
+}
+
+void EndWaits() {
+  waitsEnded = true;
 }
 
 void SetMessageBox(MessageBox box) {
@@ -43,6 +48,10 @@ void PumpEvents() {
     SleepBriefly();
 }
 
+bool WaitsEnded() {
+  return waitsEnded;
+}
+
 int ShowMessageBox(const std::string& title, const std::string& text, int style) {
   if (messageBox) return messageBox(title, text, style);
   return WriteToStandardError(title, text, style);
@@ -51,6 +60,7 @@ int ShowMessageBox(const std::string& title, const std::string& text, int style)
 void ResetSeams() {
   eventPump = nullptr;
   messageBox = nullptr;
+  waitsEnded = false;
 }
 
 }  // namespace internal

@@ -19,6 +19,8 @@ std::string TruthText(bool value);
 
 // Runs the embedding program's event pump once.
 void PumpEvents();
+// True once EndWaits was called: a wait returns instead of going on.
+bool WaitsEnded();
 // Shows the embedding program's message box and returns the answer.
 int ShowMessageBox(const std::string& title, const std::string& text, int style);
 

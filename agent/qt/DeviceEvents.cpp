@@ -91,12 +91,19 @@ std::optional<DeviceEvent> DeviceEvents::TranslateVolume(std::string_view action
     volumesPresentBefore_.erase(node);
     return VolumeRemoved(node);
   }
-  if (action != "add" && action != "change") return std::nullopt;
+  auto lettered = volumeLetters_.find(node);
+  // Other actions of a volume that stays (bind, online, offline) keep its letter.
+  if (action != "add" && action != "change")
+    return lettered == volumeLetters_.end()
+               ? std::nullopt
+               : OtherEvent(action, VolumeDeviceType, UnitMask(lettered->second), node);
   if (!CarriesFileSystem(properties)) {
     volumesPresentBefore_.erase(node);
     return VolumeRemoved(node);
   }
-  if (volumesPresentBefore_.contains(node) || volumeLetters_.contains(node)) return std::nullopt;
+  if (lettered != volumeLetters_.end())
+    return OtherEvent(action, VolumeDeviceType, UnitMask(lettered->second), node);
+  if (volumesPresentBefore_.contains(node)) return std::nullopt;
   return VolumeArrived(node);
 }
 
@@ -104,7 +111,7 @@ std::optional<DeviceEvent> DeviceEvents::VolumeArrived(const std::string& node) 
   std::optional<char> letter = FreeLetter();
   if (!letter) return std::nullopt;
   volumeLetters_[node] = *letter;
-  return DeviceEvent{DeviceChange::Arrived, VolumeDeviceType, UnitMask(*letter), node, 0};
+  return DeviceEvent{DeviceChange::Arrived, VolumeDeviceType, UnitMask(*letter), node, 0, {}};
 }
 
 std::optional<DeviceEvent> DeviceEvents::VolumeRemoved(const std::string& node) {
@@ -112,7 +119,7 @@ std::optional<DeviceEvent> DeviceEvents::VolumeRemoved(const std::string& node) 
   if (lettered == volumeLetters_.end()) return std::nullopt;
   char letter = lettered->second;
   volumeLetters_.erase(lettered);
-  return DeviceEvent{DeviceChange::Removed, VolumeDeviceType, UnitMask(letter), node, 0};
+  return DeviceEvent{DeviceChange::Removed, VolumeDeviceType, UnitMask(letter), node, 0, {}};
 }
 
 std::optional<char> DeviceEvents::FreeLetter() const {
@@ -122,6 +129,19 @@ std::optional<char> DeviceEvents::FreeLetter() const {
     for (const auto& [node, volumeLetter] : volumeLetters_) given = given || volumeLetter == letter;
     if (!given) return letter;
   }
+  return std::nullopt;
+}
+
+// ---- Other events of known devices ----
+
+std::optional<DeviceEvent> DeviceEvents::OtherEvent(std::string_view action, int32_t deviceType,
+                                                    int32_t deviceIdentifier,
+                                                    const std::string& name) {
+  const std::string_view actions[] = {"change", "bind", "online", "offline"};
+  for (int32_t data = 1; data <= 4; ++data)
+    if (action == actions[data - 1])
+      return DeviceEvent{DeviceChange::Other, deviceType, deviceIdentifier, name, data,
+                         DeviceSpecificEvent};
   return std::nullopt;
 }
 
@@ -137,16 +157,20 @@ std::optional<DeviceEvent> DeviceEvents::TranslateUsbDevice(std::string_view act
     std::optional<int32_t> identifier = UsbIdentifier(properties);
     if (!identifier) return std::nullopt;
     usbIdentifiers_[path] = *identifier;
-    return DeviceEvent{DeviceChange::Arrived, InterfaceDeviceType, *identifier, path, 0};
+    return DeviceEvent{DeviceChange::Arrived, InterfaceDeviceType, *identifier, path, 0, {}};
   }
-  if (action != "remove") return std::nullopt;
+  if (action != "remove") {
+    auto known = usbIdentifiers_.find(path);
+    if (known == usbIdentifiers_.end()) return std::nullopt;
+    return OtherEvent(action, InterfaceDeviceType, known->second, path);
+  }
   std::optional<int32_t> identifier = UsbIdentifier(properties);
   if (auto known = usbIdentifiers_.find(path); known != usbIdentifiers_.end()) {
     identifier = known->second;
     usbIdentifiers_.erase(known);
   }
   if (!identifier) return std::nullopt;
-  return DeviceEvent{DeviceChange::Removed, InterfaceDeviceType, *identifier, path, 0};
+  return DeviceEvent{DeviceChange::Removed, InterfaceDeviceType, *identifier, path, 0, {}};
 }
 
 }  // namespace qtdesktop

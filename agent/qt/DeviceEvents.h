@@ -6,7 +6,10 @@
 //    unit mask (bit 0 = A:, so E: = 16), its name the device node. A medium leaving a card reader
 //    ("change" without a file system) or the node's removal frees the letter again.
 //  - a USB device: identified by its vendor id << 16 | product id, named by its device path.
-// Everything else is left out, also udev's other actions on these devices.
+// A device the agent knows (a volume with its letter, a USB device that arrived) that reports
+// "change", "bind", "online" or "offline" gives an other device event: its name is "&H8006", a
+// device-specific event as Windows numbers it, and its data says which: 1 change, 2 bind,
+// 3 online, 4 offline. Everything else is left out.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +29,10 @@ inline constexpr int32_t InterfaceDeviceType = 5;
 // A device's udev properties by name ("SUBSYSTEM", "DEVNAME", "ID_FS_USAGE", ...).
 using DeviceProperties = std::map<std::string, std::string, std::less<>>;
 
-enum class DeviceChange { Arrived, Removed };
+enum class DeviceChange { Arrived, Removed, Other };
+
+// The event name of every other device event.
+inline constexpr const char* DeviceSpecificEvent = "&H8006";
 
 // The arguments of the agent's device arrived or device removed event.
 struct DeviceEvent {
@@ -35,6 +41,7 @@ struct DeviceEvent {
   int32_t deviceIdentifier = 0;
   std::string deviceName;
   int32_t deviceData = 0;
+  std::string eventName;  // other device events only
 
   bool operator==(const DeviceEvent&) const = default;
 };
@@ -56,6 +63,8 @@ class DeviceEvents {
   std::optional<DeviceEvent> TranslateUsbDevice(std::string_view action,
                                                 const DeviceProperties& properties);
   std::optional<char> FreeLetter() const;
+  static std::optional<DeviceEvent> OtherEvent(std::string_view action, int32_t deviceType,
+                                               int32_t deviceIdentifier, const std::string& name);
 
   std::map<std::string, char> volumeLetters_;  // device node -> drive letter
   std::set<std::string> volumesPresentBefore_;

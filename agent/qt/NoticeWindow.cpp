@@ -84,7 +84,10 @@ NoticeWindow::NoticeWindow(const Agent::NoticeLayout& layout, Agent::DesktopEven
 }
 
 QLabel* NoticeWindow::AddLabel(const Agent::LabelLayout& layout, bool wraps) {
-  auto* label = new QLabel(ToQString(layout.text), this);
+  auto* label = new QLabel(this);
+  // Notices are plain text: "<b>x</b>" from a databank shows as written.
+  label->setTextFormat(Qt::PlainText);
+  label->setText(ToQString(layout.text));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText,
                    QColor(layout.colour.red, layout.colour.green, layout.colour.blue));

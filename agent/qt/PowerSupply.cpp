@@ -162,7 +162,7 @@ int64_t LifeSeconds(const Survey& survey, bool full) {
 
 fs::path PowerSupplyRoot() {
   std::string configured = platform::Environment("KELO_POWER_SUPPLY_ROOT");
-  return configured.empty() ? fs::path("/sys/class/power_supply") : fs::path(configured);
+  return configured.empty() ? KernelPowerSupplyRoot : fs::path(configured);
 }
 
 PowerFacts ReadPowerSupply(const fs::path& root) {
@@ -182,6 +182,10 @@ PowerFacts ReadPowerSupply(const fs::path& root) {
     facts.fullLifeSeconds = LifeSeconds(survey, true);
   }
   return facts;
+}
+
+bool PowerStatusChanged(const PowerFacts& before, const PowerFacts& now) {
+  return before.acStatus != now.acStatus || before.batteryFlags != now.batteryFlags;
 }
 
 }  // namespace qtdesktop

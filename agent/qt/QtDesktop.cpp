@@ -89,10 +89,17 @@ QString PlainLines(const std::string& text) {
 
 }  // namespace
 
+// A notification area that appears after the agent gets the icon the way a resize would have:
+// the window goes to the tray as the logic decides.
 QtDesktop::QtDesktop()
-    : trayIcon_([this](int message) {
-        if (events_ && mainWindow_) events_->MainWindowMouseMoved(static_cast<float>(message), 0);
-      }) {}
+    : trayIcon_(
+          [this](int message) {
+            if (events_ && mainWindow_)
+              events_->MainWindowMouseMoved(static_cast<float>(message), 0);
+          },
+          [this] {
+            if (events_ && mainWindow_ && mainWindow_->isVisible()) events_->MainWindowResized();
+          }) {}
 
 QtDesktop::~QtDesktop() {
   delete mainWindow_;
@@ -104,25 +111,18 @@ QtDesktop::~QtDesktop() {
 int QtDesktop::RunEventLoop() {
   if (ended_) return 0;
   eventLoopRunning_ = true;
-  if (unloadPending_) DeliverUnloadRequest();
   int exitCode = QApplication::exec();
   eventLoopRunning_ = false;
   return exitCode;
 }
 
+// A question still open is declined, which for the double-start box ends the program at once.
 void QtDesktop::RequestUnload() {
-  if (eventLoopRunning_) {
-    DeliverUnloadRequest();
-    return;
-  }
-  // During start-up: a question still open is declined, which for the double-start box ends
-  // the program at once; otherwise the unload follows when the start-up is done.
-  unloadPending_ = true;
   if (openMessageBox_) openMessageBox_->reject();
+  DeliverUnloadRequest();
 }
 
 void QtDesktop::DeliverUnloadRequest() {
-  unloadPending_ = false;
   // From the event loop, never inside the handler that noticed it: the shutdown deletes windows.
   QMetaObject::invokeMethod(
       QApplication::instance(),
@@ -136,7 +136,16 @@ void QtDesktop::DeliverUnloadRequest() {
 
 void QtDesktop::Attach(Agent::DesktopEvents& events) {
   events_ = &events;
-  eventSources_ = std::make_unique<SystemEventSources>(events);
+}
+
+void QtDesktop::StartSystemEvents() {
+  if (events_ && !eventSources_) eventSources_ = std::make_unique<SystemEventSources>(*events_);
+}
+
+// The sources may be delivering the event during which this is called, so they are silenced,
+// not destroyed.
+void QtDesktop::StopSystemEvents() {
+  if (eventSources_) eventSources_->Stop();
 }
 
 void QtDesktop::CreateMainWindow(const Agent::MainWindowLayout& layout) {

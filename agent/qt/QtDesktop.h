@@ -32,10 +32,6 @@ class QtDesktop final : public Agent::Desktop {
 
   // Runs the event loop until the logic ends the program; returns the exit code.
   int RunEventLoop();
-  // Asks the logic to unload the main window, as closing it does (SIGINT, SIGTERM). Before the
-  // event loop runs, an open question is answered with its cancel button and the unload waits
-  // for the loop.
-  void RequestUnload();
 
   // ---- The seam ----
 
@@ -63,6 +59,11 @@ class QtDesktop final : public Agent::Desktop {
   void SetNoticeTimerInterval(int milliseconds) override;
 
   void RunPendingEvents() override;
+  // Asks the logic to unload the main window, as closing it does (signals, the end of the
+  // session), from the event loop. A question still open is answered with its cancel button.
+  void RequestUnload() override;
+  void StartSystemEvents() override;
+  void StopSystemEvents() override;
   Agent::MessageBoxAnswer ShowMessageBox(const Agent::MessageBoxRequest& request) override;
   void Beep() override;
 
@@ -87,7 +88,6 @@ class QtDesktop final : public Agent::Desktop {
   std::vector<std::string> fonts_;
   bool mainWindowShownBefore_ = false;
   bool eventLoopRunning_ = false;
-  bool unloadPending_ = false;
   bool ended_ = false;
 };
 

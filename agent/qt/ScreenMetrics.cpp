@@ -11,30 +11,34 @@ namespace {
 
 constexpr double TwipsPerInch = 1440;
 
-double HorizontalTwips(const QScreen& screen, double pixels) {
-  return pixels * TwipsPerInch / screen.logicalDotsPerInchX();
-}
-
-double VerticalTwips(const QScreen& screen, double pixels) {
-  return pixels * TwipsPerInch / screen.logicalDotsPerInchY();
+// Device pixels of a length in Qt's device-independent pixels: a whole number, as the screen has.
+double DevicePixels(const QScreen& screen, int pixels) {
+  return std::round(pixels * screen.devicePixelRatio());
 }
 
 }  // namespace
 
+// Every figure is device pixels times twips per pixel, so they agree with each other at any scale.
 ScreenFacts MeasureScreen(const QScreen& screen, const QStyle& style) {
   ScreenFacts facts;
   double ratio = screen.devicePixelRatio();
   facts.horizontalTwipsPerPixel = TwipsPerInch / (screen.logicalDotsPerInchX() * ratio);
   facts.verticalTwipsPerPixel = TwipsPerInch / (screen.logicalDotsPerInchY() * ratio);
+  auto across = [&](int pixels) {
+    return DevicePixels(screen, pixels) * facts.horizontalTwipsPerPixel;
+  };
+  auto down = [&](int pixels) {
+    return DevicePixels(screen, pixels) * facts.verticalTwipsPerPixel;
+  };
   QRect whole = screen.geometry();
-  facts.width = HorizontalTwips(screen, whole.width());
-  facts.height = VerticalTwips(screen, whole.height());
+  facts.width = across(whole.width());
+  facts.height = down(whole.height());
   QRect work = screen.availableGeometry();
-  facts.workLeft = HorizontalTwips(screen, work.left());
-  facts.workTop = VerticalTwips(screen, work.top());
-  facts.workWidth = HorizontalTwips(screen, work.width());
-  facts.workHeight = VerticalTwips(screen, work.height());
-  facts.scrollbarWidth = HorizontalTwips(screen, style.pixelMetric(QStyle::PM_ScrollBarExtent));
+  facts.workLeft = across(work.left());
+  facts.workTop = down(work.top());
+  facts.workWidth = across(work.width());
+  facts.workHeight = down(work.height());
+  facts.scrollbarWidth = across(style.pixelMetric(QStyle::PM_ScrollBarExtent));
   return facts;
 }
 

@@ -37,11 +37,13 @@ SignalWatcher::SignalWatcher(std::function<void()> terminate) : terminate_(std::
                    [this] { Drain(); });
   SetHandler(SIGINT, OnSignal);
   SetHandler(SIGTERM, OnSignal);
+  SetHandler(SIGHUP, OnSignal);
 }
 
 SignalWatcher::~SignalWatcher() {
   SetHandler(SIGINT, SIG_DFL);
   SetHandler(SIGTERM, SIG_DFL);
+  SetHandler(SIGHUP, SIG_DFL);
   notifier_.reset();
   for (int& end : signalPipe) {
     if (end >= 0) close(end);

@@ -1,5 +1,6 @@
-// Turns SIGINT and SIGTERM into a call on the Qt event loop. The handler only writes a byte into
-// a pipe; the loop reads it and runs the callback, where Qt and the agent may be used safely.
+// Turns SIGINT, SIGTERM and SIGHUP (the terminal or the session went away) into a call on the Qt
+// event loop. The handler only writes a byte into a pipe; the loop reads it and runs the callback,
+// where Qt and the agent may be used safely.
 #pragma once
 
 #include <QSocketNotifier>

@@ -1,13 +1,8 @@
 #include "agent/qt/SystemEventSources.h"
 
-#include <sys/timerfd.h>
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <cerrno>
-#include <cstdint>
 
 namespace qtdesktop {
 
@@ -15,24 +10,29 @@ namespace {
 
 constexpr int PowerLookMilliseconds = 5000;
 
-bool SamePowerStatus(const PowerFacts& first, const PowerFacts& second) {
-  return first.acStatus == second.acStatus && first.batteryFlags == second.batteryFlags &&
-         first.batteryPercent == second.batteryPercent;
-}
-
 }  // namespace
 
-SystemEventSources::SystemEventSources(Agent::DesktopEvents& events) : events_(events) {
+SystemEventSources::SystemEventSources(Agent::DesktopEvents& events) : events_(&events) {
   WatchScreens();
   WatchClock();
+  devices_ = std::make_unique<UdevMonitor>(events, [this] { LookAtPower(); });
   WatchPower();
-  devices_ = std::make_unique<UdevMonitor>(events_);
+  sleep_ = std::make_unique<LogindEvents>(events);
+  settings_ = std::make_unique<DesktopSettings>(events);
   QGuiApplication::instance()->installEventFilter(this);
 }
 
 SystemEventSources::~SystemEventSources() {
   clockNotifier_.reset();
-  if (clockTimer_ >= 0) close(clockTimer_);
+}
+
+void SystemEventSources::Stop() {
+  events_ = nullptr;
+  powerTimer_.stop();
+  if (clockNotifier_) clockNotifier_->setEnabled(false);
+  devices_->Stop();
+  sleep_->Stop();
+  settings_->Stop();
 }
 
 // ---- Screens: display and work-area changes ----
@@ -41,63 +41,69 @@ void SystemEventSources::WatchScreens() {
   for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
   connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
     WatchScreen(screen);
-    events_.DisplayChanged();
+    if (events_) events_->DisplayChanged();
   });
-  connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { events_.DisplayChanged(); });
+  connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
+    if (events_) events_->DisplayChanged();
+  });
+  connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] {
+    if (events_) events_->DisplayChanged();
+  });
 }
 
 void SystemEventSources::WatchScreen(QScreen* screen) {
-  connect(screen, &QScreen::geometryChanged, this, [this] { events_.DisplayChanged(); });
-  connect(screen, &QScreen::availableGeometryChanged, this,
-          [this] { events_.SettingChanged(WorkAreaSetting); });
+  // A display change is any change of size, density or refresh rate.
+  for (auto signal : {&QScreen::logicalDotsPerInchChanged, &QScreen::physicalDotsPerInchChanged})
+    connect(screen, signal, this, [this] {
+      if (events_) events_->DisplayChanged();
+    });
+  connect(screen, &QScreen::geometryChanged, this, [this] {
+    if (events_) events_->DisplayChanged();
+  });
+  connect(screen, &QScreen::refreshRateChanged, this, [this] {
+    if (events_) events_->DisplayChanged();
+  });
+  connect(screen, &QScreen::availableGeometryChanged, this, [this] {
+    if (events_) events_->SettingChanged(WorkAreaSetting);
+  });
 }
 
 // ---- Colours ----
 
 bool SystemEventSources::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == QGuiApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
-    events_.SystemColorsChanged();
+  if (events_ && watched == QGuiApplication::instance() &&
+      event->type() == QEvent::ApplicationPaletteChange)
+    events_->SystemColorsChanged();
   return false;
 }
 
 // ---- Clock ----
 
-// A timer set far ahead on the real-time clock that the kernel cancels whenever the clock is
-// set: reading it then fails with ECANCELED.
 void SystemEventSources::WatchClock() {
-  clockTimer_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (clockTimer_ < 0) return;
-  ArmClockTimer();
-  clockNotifier_ = std::make_unique<QSocketNotifier>(clockTimer_, QSocketNotifier::Read);
-  connect(clockNotifier_.get(), &QSocketNotifier::activated, this, [this] { ClockTimerReady(); });
-}
-
-void SystemEventSources::ArmClockTimer() {
-  itimerspec farAhead{};
-  farAhead.it_value.tv_sec = INT32_MAX;
-  timerfd_settime(clockTimer_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farAhead, nullptr);
-}
-
-void SystemEventSources::ClockTimerReady() {
-  uint64_t expirations = 0;
-  bool clockSet = read(clockTimer_, &expirations, sizeof expirations) < 0 && errno == ECANCELED;
-  ArmClockTimer();
-  if (clockSet) events_.TimeChanged();
+  if (clock_.Descriptor() < 0) return;
+  clockNotifier_ = std::make_unique<QSocketNotifier>(clock_.Descriptor(), QSocketNotifier::Read);
+  connect(clockNotifier_.get(), &QSocketNotifier::activated, this, [this] {
+    if (clock_.ClockWasSet() && events_) events_->TimeChanged();
+  });
 }
 
 // ---- Power ----
 
+// The kernel reports changes of its power supplies as device events; where none can be heard,
+// or the facts come from another folder (KELO_POWER_SUPPLY_ROOT), the folder is looked at every
+// five seconds instead.
 void SystemEventSources::WatchPower() {
   lastPower_ = ReadPowerSupply(PowerSupplyRoot());
+  if (devices_->Listening() && PowerSupplyRoot() == KernelPowerSupplyRoot) return;
   connect(&powerTimer_, &QTimer::timeout, this, [this] { LookAtPower(); });
   powerTimer_.start(PowerLookMilliseconds);
 }
 
 void SystemEventSources::LookAtPower() {
   PowerFacts now = ReadPowerSupply(PowerSupplyRoot());
-  if (SamePowerStatus(now, lastPower_)) return;
+  if (!PowerStatusChanged(lastPower_, now)) return;
   lastPower_ = now;
-  events_.PowerStatusChanged();
+  if (events_) events_->PowerStatusChanged();
 }
 
 }  // namespace qtdesktop

@@ -2,11 +2,14 @@
 //  - display changed: a screen added or removed, or its geometry changed;
 //  - setting changed: the work area changed (setting number 47, the work-area setting);
 //  - system colours changed: the desktop's palette or theme changed;
-//  - time changed: the system clock was set (a timer that the kernel cancels when it is);
+//  - time changed: the system clock was set (a timer that the kernel cancels when it is), or
+//    the time zone changed (DesktopSettings);
+//  - setting changed and system colours changed from the desktop's settings (DesktopSettings);
 //  - power status changed: mains, battery flags or charge changed (the power-supply folder,
 //    looked at every few seconds);
 //  - device arrived and device removed: volumes and USB devices coming and going (UdevMonitor).
-// Configuration and sleep events have no source here.
+//  - suspend requested, suspending, resumed: logind's announcements (LogindEvents).
+// Configuration events have no source here.
 #pragma once
 
 #include <QObject>
@@ -14,6 +17,9 @@
 #include <memory>
 
 #include "agent/Desktop.h"
+#include "agent/qt/ClockSetWatch.h"
+#include "agent/qt/DesktopSettings.h"
+#include "agent/qt/LogindEvents.h"
 #include "agent/qt/PowerSupply.h"
 #include "agent/qt/UdevMonitor.h"
 
@@ -30,6 +36,9 @@ class SystemEventSources : public QObject {
   explicit SystemEventSources(Agent::DesktopEvents& events);
   ~SystemEventSources() override;
 
+  // Delivers nothing more from now on (the program is ending).
+  void Stop();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -37,17 +46,18 @@ class SystemEventSources : public QObject {
   void WatchScreens();
   void WatchScreen(QScreen* screen);
   void WatchClock();
-  void ArmClockTimer();
-  void ClockTimerReady();
   void WatchPower();
   void LookAtPower();
 
-  Agent::DesktopEvents& events_;
-  int clockTimer_ = -1;
+  // The logic while the sources deliver; nothing once stopped.
+  Agent::DesktopEvents* events_;
+  ClockSetWatch clock_;
   std::unique_ptr<QSocketNotifier> clockNotifier_;
   QTimer powerTimer_;
   PowerFacts lastPower_;
   std::unique_ptr<UdevMonitor> devices_;
+  std::unique_ptr<LogindEvents> sleep_;
+  std::unique_ptr<DesktopSettings> settings_;
 };
 
 }  // namespace qtdesktop

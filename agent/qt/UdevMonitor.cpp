@@ -1,6 +1,7 @@
 #include "agent/qt/UdevMonitor.h"
 
 #include <libudev.h>
+#include <unistd.h>
 
 #include <QSocketNotifier>
 
@@ -20,7 +21,8 @@ DeviceProperties PropertiesOf(udev_device* device) {
 
 }  // namespace
 
-UdevMonitor::UdevMonitor(Agent::DesktopEvents& events) : events_(events) {
+UdevMonitor::UdevMonitor(Agent::DesktopEvents& events, std::function<void()> powerChanged)
+    : events_(&events), powerChanged_(std::move(powerChanged)) {
   if (!OpenMonitor()) return;
   NoteVolumesPresent();
   notifier_ =
@@ -34,15 +36,23 @@ UdevMonitor::~UdevMonitor() {
   if (udev_) udev_unref(udev_);
 }
 
+void UdevMonitor::Stop() {
+  events_ = nullptr;
+  if (notifier_) notifier_->setEnabled(false);
+}
+
 // Listens to udev's reports (after its rules ran, so file systems and ids are known) of block
 // devices and of whole USB devices, not of their interfaces.
 bool UdevMonitor::OpenMonitor() {
   udev_ = udev_new();
   if (!udev_) return false;
-  monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
+  // libudev hears nothing from "udev" where no daemon runs (a container, a minimal system).
+  const bool daemonRuns = access("/run/udev/control", F_OK) == 0;
+  monitor_ = udev_monitor_new_from_netlink(udev_, daemonRuns ? "udev" : "kernel");
   if (!monitor_) return false;
   if (udev_monitor_filter_add_match_subsystem_devtype(monitor_, "block", nullptr) < 0 ||
       udev_monitor_filter_add_match_subsystem_devtype(monitor_, "usb", "usb_device") < 0 ||
+      udev_monitor_filter_add_match_subsystem_devtype(monitor_, "power_supply", nullptr) < 0 ||
       udev_monitor_enable_receiving(monitor_) < 0) {
     udev_monitor_unref(monitor_);
     monitor_ = nullptr;
@@ -75,6 +85,12 @@ void UdevMonitor::ReceiveDevice() {
   udev_device* device = udev_monitor_receive_device(monitor_);
   if (!device) return;
   const char* action = udev_device_get_action(device);
+  const char* subsystem = udev_device_get_subsystem(device);
+  if (subsystem && std::string_view(subsystem) == "power_supply") {
+    udev_device_unref(device);
+    if (events_) powerChanged_();
+    return;
+  }
   std::optional<DeviceEvent> event =
       action ? devices_.Translate(action, PropertiesOf(device)) : std::nullopt;
   udev_device_unref(device);
@@ -82,12 +98,15 @@ void UdevMonitor::ReceiveDevice() {
 }
 
 void UdevMonitor::Deliver(const DeviceEvent& event) {
-  if (event.change == DeviceChange::Arrived)
-    events_.DeviceArrived(event.deviceType, event.deviceIdentifier, event.deviceName,
-                          event.deviceData);
+  if (!events_) return;
+  if (event.change == DeviceChange::Other)
+    events_->DeviceOtherEvent(event.deviceType, event.eventName, event.deviceData);
+  else if (event.change == DeviceChange::Arrived)
+    events_->DeviceArrived(event.deviceType, event.deviceIdentifier, event.deviceName,
+                           event.deviceData);
   else
-    events_.DeviceRemoved(event.deviceType, event.deviceIdentifier, event.deviceName,
-                          event.deviceData);
+    events_->DeviceRemoved(event.deviceType, event.deviceIdentifier, event.deviceName,
+                           event.deviceData);
 }
 
 }  // namespace qtdesktop

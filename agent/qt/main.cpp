@@ -16,6 +16,20 @@ bool DisplayExists() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The agent while it runs, for the one message that comes when the display has gone.
+Agent::Window* runningAgent = nullptr;
+QtMessageHandler qtMessages = nullptr;
+
+// When the X server or the compositor ends first (the end of a session), Qt reports the broken
+// connection and ends the program at once, with no event loop left for the shutdown. The agent's
+// registration is withdrawn here, so that the next start does not ask about a second copy.
+void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+  if (runningAgent && message.contains(QLatin1String("connection broke")))
+    runningAgent->UnregisterIfStillRegistered();
+  if (qtMessages) qtMessages(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,14 +39,22 @@ int main(int argc, char** argv) {
                  "Start it with scripts/run.sh, which provides a virtual display.\n");
     return 2;
   }
+  // Whole device pixels per Qt pixel, so that screen sizes in twips come out exact.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   QApplication application(argc, argv);
+  // No display name: desktops would add it to every title ("Verrin already running! — ...").
   QApplication::setApplicationName(QStringLiteral("verrin"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Verrin agent"));
   // The agent lives on in the notification area when its window is hidden.
   QApplication::setQuitOnLastWindowClosed(false);
   qtdesktop::QtDesktop desktop;
   Agent::Window window(desktop);
+  runningAgent = &window;
+  qtMessages = qInstallMessageHandler(WatchForLostDisplay);
   qtdesktop::SignalWatcher signalWatcher([&desktop] { desktop.RequestUnload(); });
-  if (!window.Start()) return 0;
-  return desktop.RunEventLoop();
+  // The session manager's end of the session runs the normal shutdown.
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
+                   [&desktop] { desktop.RequestUnload(); });
+  int exitCode = window.Start() ? desktop.RunEventLoop() : 0;
+  runningAgent = nullptr;
+  return exitCode;
 }

@@ -196,6 +196,21 @@ void ScriptedDesktop::RunPendingEvents() {
   }
 }
 
+void ScriptedDesktop::RequestUnload() {
+  Record("RequestUnload");
+  Post([](DesktopEvents& logic) { logic.MainWindowUnloadRequested(); });
+}
+
+void ScriptedDesktop::StartSystemEvents() {
+  Record("StartSystemEvents");
+  systemEventsOn_ = true;
+}
+
+void ScriptedDesktop::StopSystemEvents() {
+  Record("StopSystemEvents");
+  systemEventsOn_ = false;
+}
+
 void ScriptedDesktop::MoveDueEventsToPending() {
   const int64_t now = Clock();
   auto due = std::stable_partition(timed_.begin(), timed_.end(),
@@ -218,6 +233,7 @@ void ScriptedDesktop::DeliverTimerTick() {
 MessageBoxAnswer ScriptedDesktop::ShowMessageBox(const MessageBoxRequest& request) {
   Record("MessageBox " + request.title);
   messageBoxes_.push_back(request);
+  if (onMessageBox_) onMessageBox_();
   if (answers_.empty()) return request.defaultButton;
   const MessageBoxAnswer answer = answers_.front();
   answers_.pop_front();

@@ -56,6 +56,8 @@ class ScriptedDesktop final : public Desktop {
   void SetNotificationAreaAvailable(bool available) { trayAvailable_ = available; }
   // Runs at each beep and at each showing of a notice, so a test can look at the files then.
   void OnBeep(std::function<void()> action) { onBeep_ = std::move(action); }
+  // Runs while a message box is open, as a modal box lets events run.
+  void OnMessageBox(std::function<void()> action) { onMessageBox_ = std::move(action); }
   void OnNoticeShown(std::function<void(const std::string& text)> action) {
     onNoticeShown_ = std::move(action);
   }
@@ -98,6 +100,8 @@ class ScriptedDesktop final : public Desktop {
   const std::vector<TrayCall>& TrayCalls() const { return trayCalls_; }
   bool TrayIconShowing() const { return trayIconShowing_; }
   bool ProgramEnded() const { return ended_; }
+  // Between StartSystemEvents and StopSystemEvents.
+  bool SystemEventsOn() const { return systemEventsOn_; }
   // Milliseconds of the test clock (from the start of its calendar).
   int64_t Clock() const;
 
@@ -126,6 +130,9 @@ class ScriptedDesktop final : public Desktop {
   void SetNoticeTimerInterval(int milliseconds) override;
 
   void RunPendingEvents() override;
+  void RequestUnload() override;  // posts the unload request
+  void StartSystemEvents() override;
+  void StopSystemEvents() override;
   MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
   void Beep() override;
   bool NotifyIcon(int operation, const Declarations::NotifyIconData& record) override;
@@ -171,6 +178,8 @@ class ScriptedDesktop final : public Desktop {
   std::deque<Event> pending_;
   std::vector<TimedEvent> timed_;
 
+  bool systemEventsOn_ = false;
+  std::function<void()> onMessageBox_;
   int beeps_ = 0;
   std::deque<MessageBoxAnswer> answers_;
   std::vector<MessageBoxRequest> messageBoxes_;

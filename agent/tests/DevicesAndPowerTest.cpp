@@ -64,6 +64,45 @@ TEST_F(DevicesAndPowerTest, ArrivalShowsItsTextStartsTheApplicationWaitsAndSends
   EXPECT_THAT(ConsoleTexts(), ElementsAre("SET SOURCE = 7", "DO MyApp:open E:"));
 }
 
+// Exit while the arrival waits for an application that never registers: the wait ends at once,
+// nothing is started or sent after it, the shutdown runs once the handler has returned, and the
+// "No" of the shutdown is the last thing written to STATUS.
+TEST_F(DevicesAndPowerTest, ExitDuringTheWaitOfAnArrivalEndsTheWaitBeforeTheShutdown) {
+  WriteLines(AutoStart, {"&H10 arrived=MyApp:open E:"});
+  desktop.PostAfter(1500, [](DesktopEvents& logic) { logic.MainWindowUnloadRequested(); });
+  const int64_t before = desktop.Clock();
+
+  desktop.Logic().DeviceArrived(2, 16, "E:", 0);
+
+  EXPECT_LT(desktop.Clock() - before, 5000) << "the wait went on after the unload";
+  EXPECT_EQ(desktop.CountInJournal("ShowNotice Shutting down..."), 0)
+      << "the shutdown ran inside the wait";
+  EXPECT_FALSE(desktop.SystemEventsOn());
+  EXPECT_FALSE(FileExists(ConsoleInput));
+
+  desktop.RunFor(5000);  // the desktop asks again from its loop
+
+  EXPECT_TRUE(desktop.ProgramEnded());
+  EXPECT_EQ(desktop.CountInJournal("ShowNotice Shutting down..."), 1);
+  EXPECT_EQ(Value(Status, "Verrin running"), "No");
+  EXPECT_THAT(Starts(host.StartedPrograms()), ElementsAre(std::pair("C:\\Apps\\MyApp.EXE", 6)));
+  EXPECT_FALSE(FileExists(ConsoleInput));
+}
+
+// The desktop may ask ahead whether a suspension would be refused: only a pulse that reads as 1.
+// Asking writes nothing, not even the default pulse.
+TEST_F(DevicesAndPowerTest, SuspensionWouldBeRefusedOnlyAtAPulseOfOne) {
+  const std::pair<const char*, bool> cases[] = {{"1", true},     {" 1.4", true}, {"1.5", false},
+                                                {"1000", false}, {"", false},    {"x", false}};
+  for (const auto& [pulse, refused] : cases) {
+    SCOPED_TRACE(pulse);
+    Data::Set(Status, "Pulse", pulse);
+    const std::string statusBefore = host.ReadFileBytes(Status);
+    EXPECT_EQ(desktop.Logic().SuspensionWouldBeRefused(), refused);
+    EXPECT_EQ(host.ReadFileBytes(Status), statusBefore);
+  }
+}
+
 TEST_F(DevicesAndPowerTest, ArrivalStartsAConsoleThatIsNotRunningFirst) {
   Data::Set(Status, "KeloC running", "No");
   WriteLines(AutoStart, {"&H10 arrived=MyApp:open E:"});

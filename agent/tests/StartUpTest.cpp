@@ -212,6 +212,28 @@ TEST_F(SecondCopyTest, AsksWithTheWarningBoxWhenTheAgentIsRegisteredAsRunning) {
   EXPECT_EQ(box.defaultButton, MessageBoxAnswer::No);
 }
 
+// The system events begin only once the double-start question is passed: an event during the
+// question could otherwise write to STATUS (the pulse) although No must leave it untouched.
+TEST_F(SecondCopyTest, SystemEventsStartOnlyAfterTheQuestion) {
+  desktop.QueueMessageBoxAnswer(MessageBoxAnswer::No);
+  EXPECT_FALSE(StartAgent());
+  EXPECT_EQ(desktop.CountInJournal("StartSystemEvents"), 0);
+}
+
+TEST_F(SecondCopyTest, AnUnloadAskedDuringTheQuestionEndsTheProgramAsNoDoes) {
+  const std::string statusBefore = host.ReadFileBytes(Status);
+  desktop.Post([](DesktopEvents& logic) { logic.MainWindowUnloadRequested(); });
+  // The box lets the posted request in while it is open, as a real one does.
+  desktop.QueueMessageBoxAnswer(MessageBoxAnswer::Yes);
+  desktop.OnMessageBox([this] { desktop.RunPendingEvents(); });
+
+  EXPECT_FALSE(StartAgent());
+
+  EXPECT_TRUE(desktop.ProgramEnded());
+  EXPECT_EQ(host.ReadFileBytes(Status), statusBefore);
+  EXPECT_EQ(desktop.CountInJournal("StartSystemEvents"), 0);
+}
+
 TEST_F(SecondCopyTest, NoEndsTheProgramWithoutWritingMoreToTheStatusDatabank) {
   const std::string statusBefore = host.ReadFileBytes(Status);
   desktop.QueueMessageBoxAnswer(MessageBoxAnswer::No);

@@ -185,6 +185,26 @@ TEST_F(EnsureRunningTest, EventPumpRunsWhileWaiting) {
   EXPECT_EQ(host.SleptMilliseconds(), 0);
 }
 
+// A program that is told to end (EndWaits from inside a pump pass) stops waiting at once; a wait
+// begun afterwards starts the application but does not wait for it.
+TEST_F(EnsureRunningTest, EndingProgramEndsTheWaitInProgressAndLaterOnes) {
+  host.WriteFileBytes(StatusPath, "App path=Z:\\bin\\app\r\n");
+  int pumped = 0;
+  STATUS::SetEventPump([&] {
+    ++pumped;
+    host.Advance(250);
+    if (pumped == 2) STATUS::EndWaits();
+  });
+
+  STATUS::EnsureRunning("App", 6);
+  EXPECT_EQ(pumped, 2);
+  EXPECT_EQ(CountLogTexts(" App now running!"), 0u);
+
+  STATUS::EnsureRunning("App", 6);
+  EXPECT_EQ(pumped, 2);
+  EXPECT_EQ(host.StartedPrograms().size(), 2u);
+}
+
 // A real program, started through the platform layer, registers itself in the same STATUS
 // databank; the wait runs on the real clock and ends once the program's entry reads as running.
 TEST_F(EnsureRunningTest, StartedProgramRegistersItselfAndEndsTheWait) {

@@ -12,9 +12,11 @@
 namespace qtdesktop {
 
 void PrintTo(const DeviceEvent& event, std::ostream* out) {
-  *out << (event.change == DeviceChange::Arrived ? "arrived" : "removed") << " type "
-       << event.deviceType << " identifier &H" << Forms::Hex(event.deviceIdentifier) << " name "
-       << event.deviceName << " data " << event.deviceData;
+  *out << (event.change == DeviceChange::Arrived   ? "arrived"
+           : event.change == DeviceChange::Removed ? "removed"
+                                                   : "other " + event.eventName)
+       << " type " << event.deviceType << " identifier &H" << Forms::Hex(event.deviceIdentifier)
+       << " name " << event.deviceName << " data " << event.deviceData;
 }
 
 namespace {
@@ -41,11 +43,15 @@ DeviceProperties UsbDevice(const std::string& path, const std::string& vendor,
 }
 
 DeviceEvent Arrived(int32_t type, int32_t identifier, const std::string& name) {
-  return {DeviceChange::Arrived, type, identifier, name, 0};
+  return {DeviceChange::Arrived, type, identifier, name, 0, {}};
 }
 
 DeviceEvent Removed(int32_t type, int32_t identifier, const std::string& name) {
-  return {DeviceChange::Removed, type, identifier, name, 0};
+  return {DeviceChange::Removed, type, identifier, name, 0, {}};
+}
+
+DeviceEvent Other(int32_t type, int32_t identifier, const std::string& name, int32_t data) {
+  return {DeviceChange::Other, type, identifier, name, data, DeviceSpecificEvent};
 }
 
 struct Step {
@@ -96,7 +102,7 @@ const std::vector<MappingCase> Cases = {
      {},
      {{"add", Volume("/dev/sdc", ""), std::nullopt},
       {"change", Volume("/dev/sdc"), Arrived(VolumeDeviceType, DriveD, "/dev/sdc")},
-      {"change", Volume("/dev/sdc"), std::nullopt},
+      {"change", Volume("/dev/sdc"), Other(VolumeDeviceType, DriveD, "/dev/sdc", 1)},
       {"change", Volume("/dev/sdc", ""), Removed(VolumeDeviceType, DriveD, "/dev/sdc")},
       {"change", Volume("/dev/sdc", ""), std::nullopt},
       {"remove", Volume("/dev/sdc", ""), std::nullopt}}},
@@ -104,7 +110,7 @@ const std::vector<MappingCase> Cases = {
      {},
      {{"add", Volume("/dev/sdb1"), Arrived(VolumeDeviceType, DriveD, "/dev/sdb1")},
       {"add", Volume("/dev/sdb1"), std::nullopt},
-      {"change", Volume("/dev/sdb1"), std::nullopt},
+      {"change", Volume("/dev/sdb1"), Other(VolumeDeviceType, DriveD, "/dev/sdb1", 1)},
       {"add", Volume("/dev/sdc1"), Arrived(VolumeDeviceType, DriveE, "/dev/sdc1")}}},
     {"UsbDeviceIsKnownByVendorAndProduct",
      {},
@@ -112,6 +118,21 @@ const std::vector<MappingCase> Cases = {
        Arrived(InterfaceDeviceType, 0x046DC52B, StickPath)},
       {"remove", UsbDevice(StickPath, "", ""), Removed(InterfaceDeviceType, 0x046DC52B, StickPath)},
       {"remove", UsbDevice(StickPath, "", ""), std::nullopt}}},
+    {"KnownDevicesReportTheirOtherActions",
+     {},
+     {{"add", Volume("/dev/sdb1"), Arrived(VolumeDeviceType, DriveD, "/dev/sdb1")},
+      {"offline", Volume("/dev/sdb1"), Other(VolumeDeviceType, DriveD, "/dev/sdb1", 4)},
+      {"online", Volume("/dev/sdb1"), Other(VolumeDeviceType, DriveD, "/dev/sdb1", 3)},
+      {"move", Volume("/dev/sdb1"), std::nullopt},
+      {"add", UsbDevice(StickPath, "046d", "c52b"),
+       Arrived(InterfaceDeviceType, 0x046DC52B, StickPath)},
+      {"bind", UsbDevice(StickPath, "046d", "c52b"),
+       Other(InterfaceDeviceType, 0x046DC52B, StickPath, 2)},
+      {"change", UsbDevice(StickPath, "046d", "c52b"),
+       Other(InterfaceDeviceType, 0x046DC52B, StickPath, 1)},
+      {"unbind", UsbDevice(StickPath, "046d", "c52b"), std::nullopt},
+      {"bind", UsbDevice(MousePath, "1a2b", "0001"), std::nullopt},
+      {"online", Volume("/dev/sdc1"), std::nullopt}}},
     {"VendorWithTheTopBitGivesANegativeIdentifier",
      {},
      {{"add", UsbDevice(StickPath, "8087", "0024"),

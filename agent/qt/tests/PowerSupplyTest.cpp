@@ -135,6 +135,29 @@ TEST_P(PowerSupplyTest, ReadsFactsOfTheFolder) {
 INSTANTIATE_TEST_SUITE_P(Supplies, PowerSupplyTest, testing::ValuesIn(Cases),
                          [](const auto& info) { return info.param.name; });
 
+// Which differences between two readings are a power status change: the mains line and the
+// battery flags, never the charge or the life times alone.
+TEST(PowerStatusChangedTest, MainsAndFlagsCountChargeAloneDoesNot) {
+  const PowerFacts before{1, 1, 80, -1, -1};
+  struct Case {
+    const char* name;
+    PowerFacts now;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"nothing", before, false},
+      {"one percent", {1, 1, 79, -1, -1}, false},
+      {"life times", {1, 1, 80, 3600, 7200}, false},
+      {"mains off", {0, 1, 80, -1, -1}, true},
+      {"charging", {1, 9, 80, -1, -1}, true},
+      {"down to low", {1, 2, 32, -1, -1}, true},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    EXPECT_EQ(PowerStatusChanged(before, item.now), item.changed);
+  }
+}
+
 TEST(PowerSupplyRootTest, MissingFolderTellsNothing) {
   PowerFacts facts = ReadPowerSupply("/nonexistent/verrin/power_supply");
   EXPECT_EQ(facts.acStatus, 255);

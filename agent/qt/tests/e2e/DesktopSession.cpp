@@ -95,7 +95,7 @@ std::string Value(const Entries& entries, const std::string& key) {
   return found == entries.end() ? std::string() : Trim(found->second);
 }
 
-DesktopSession::DesktopSession(bool withNotificationArea) {
+DesktopSession::DesktopSession(bool withNotificationArea, int dotsPerInch) {
   std::string pattern = (fs::temp_directory_path() / "verrin-e2e-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
   root_ = pattern;
@@ -107,10 +107,11 @@ DesktopSession::DesktopSession(bool withNotificationArea) {
        {driveC_, temporaryFolder_, programFolder_, powerFolder_, root_ / "runtime"})
     fs::create_directories(folder);
   fs::permissions(root_ / "runtime", fs::perms::owner_all);
+  fs::create_symlink("/usr/share/zoneinfo/UTC", TimeZoneFile());
   // A sanitizer build reports leaks at exit; those of system libraries are not the agent's.
   setenv("LSAN_OPTIONS", "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0", 1);
   try {
-    StartDisplay();
+    StartDisplay(dotsPerInch);
     if (withNotificationArea) StartNotificationArea();
   } catch (...) {
     // No destructor runs for a constructor that throws: the helpers started so far end here.
@@ -129,7 +130,8 @@ void DesktopSession::Stop() {
     waitpid(agent, nullptr, 0);
   }
   agents_.clear();
-  for (pid_t helper : {trayProcess_, displayProcess_}) {
+  for (pid_t helper : {compositorProcess_, portalProcess_, sessionBusProcess_, logindProcess_,
+                       busProcess_, trayProcess_, displayProcess_}) {
     if (helper <= 0) continue;
     kill(helper, SIGTERM);
     if (!WaitForExit(helper, 5)) {
@@ -137,20 +139,22 @@ void DesktopSession::Stop() {
       waitpid(helper, nullptr, 0);
     }
   }
+  compositorProcess_ = portalProcess_ = sessionBusProcess_ = logindProcess_ = busProcess_ = -1;
   trayProcess_ = displayProcess_ = -1;
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
 
-void DesktopSession::StartDisplay() {
+void DesktopSession::StartDisplay(int dotsPerInch) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
   fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
   std::string screen =
       std::to_string(DisplayWidth()) + "x" + std::to_string(DisplayHeight()) + "x24";
-  displayProcess_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-                           screen, "-dpi", "96", "-noreset", "-nolisten", "tcp"},
-                          "Xvfb.log");
+  displayProcess_ =
+      Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", screen, "-dpi",
+             std::to_string(dotsPerInch), "-noreset", "-nolisten", "tcp"},
+            "Xvfb.log");
   close(pipeEnds[1]);
   std::string number = ReadDisplayNumber(pipeEnds[0]);
   close(pipeEnds[0]);
@@ -159,6 +163,81 @@ void DesktopSession::StartDisplay() {
   // Every command the test runs (xdotool, xprop, the probe) works on this display.
   setenv("DISPLAY", display_.c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
+}
+
+void DesktopSession::StopDisplay() {
+  if (displayProcess_ <= 0) return;
+  kill(displayProcess_, SIGTERM);
+  waitpid(displayProcess_, nullptr, 0);
+  displayProcess_ = -1;
+}
+
+pid_t DesktopSession::StartBus(const std::string& socket) {
+  pid_t bus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                     "--address=unix:path=" + (root_ / socket).string()},
+                    socket + ".log");
+  if (!WaitUntil([&] { return fs::exists(root_ / socket); }, 20))
+    throw std::runtime_error("the private bus did not start");
+  return bus;
+}
+
+pid_t DesktopSession::StartStandIn(const std::vector<std::string>& arguments,
+                                   const std::string& logName) {
+  pid_t standIn = Spawn(arguments, logName);
+  if (!WaitUntil([&] { return ReadWhole(root_ / logName).find("ready") != std::string::npos; }, 20))
+    throw std::runtime_error("the stand-in " + logName + " did not start");
+  return standIn;
+}
+
+void DesktopSession::StartLogind() {
+  busProcess_ = StartBus("system_bus");
+  logindProcess_ = StartStandIn({FAKE_LOGIND}, "logind.log");
+}
+
+void DesktopSession::StartPortal() {
+  sessionBusProcess_ = StartBus("session_bus");
+  portalProcess_ = StartStandIn({FAKE_LOGIND, "portal"}, "portal.log");
+}
+
+void DesktopSession::PortalSettingChanged(const std::string& space, const std::string& key) const {
+  Run("dbus-send --bus=unix:path=" + (root_ / "session_bus").string() +
+      " --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop "
+      "org.kelo.FakeLogind.Test.SettingChanged string:" +
+      space + " string:" + key + " >/dev/null 2>&1");
+}
+
+void DesktopSession::CallLogind(const std::string& method, bool argument) const {
+  Run("dbus-send --bus=unix:path=" + (root_ / "system_bus").string() +
+      " --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 "
+      "org.kelo.FakeLogind.Test." +
+      method + " boolean:" + (argument ? "true" : "false") + " >/dev/null 2>&1");
+}
+
+void DesktopSession::PrepareForSleep(bool sleeping) const {
+  CallLogind("PrepareForSleep", sleeping);
+}
+
+void DesktopSession::SetDocked(bool docked) const {
+  CallLogind("SetDocked", docked);
+}
+
+std::vector<std::string> DesktopSession::LogindReports() const {
+  std::vector<std::string> reports = Lines(ReadWhole(root_ / "logind.log"));
+  std::erase(reports, "ready");
+  return reports;
+}
+
+bool DesktopSession::StartWayland() {
+  try {
+    compositorProcess_ =
+        Spawn({"weston", "--backend=headless-backend.so", "--socket=wayland-verrin",
+               "--width=" + std::to_string(DisplayWidth()),
+               "--height=" + std::to_string(DisplayHeight()), "--idle-time=0"},
+              "weston.log");
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  return WaitUntil([&] { return fs::exists(root_ / "runtime" / "wayland-verrin"); }, 20);
 }
 
 void DesktopSession::StartNotificationArea() {
@@ -185,12 +264,24 @@ std::vector<std::string> DesktopSession::Environment() const {
   variables.erase("WAYLAND_DISPLAY");
   variables["DISPLAY"] = display_;
   variables["QT_QPA_PLATFORM"] = "xcb";
+  if (compositorProcess_ > 0) {
+    variables.erase("DISPLAY");
+    variables["WAYLAND_DISPLAY"] = "wayland-verrin";
+    variables["QT_QPA_PLATFORM"] = "wayland";
+    // Widgets draw into shared memory all the same; the GPU buffers (mesa's EGL) stay out, whose
+    // allocations the sanitizer build would report at exit as leaks of the agent.
+    variables["QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"] = "none";
+  }
   variables["XDG_RUNTIME_DIR"] = (root_ / "runtime").string();
   variables["KELO_DRIVE_C"] = driveC_.string();
   variables["Kelo"] = temporaryFolder_.string();
   variables["TEMP"] = temporaryFolder_.string();
   variables["TMP"] = temporaryFolder_.string();
   variables["KELO_POWER_SUPPLY_ROOT"] = powerFolder_.string();
+  // Never the machine's own system bus: the session's private one, or none.
+  variables["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + (root_ / "system_bus").string();
+  variables["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (root_ / "session_bus").string();
+  variables["KELO_LOCALTIME"] = TimeZoneFile().string();
   std::vector<std::string> list;
   for (const auto& [name, value] : variables) list.push_back(name + "=" + value);
   return list;
@@ -243,11 +334,14 @@ fs::path DesktopSession::HostPath(const std::string& windowsPath) const {
   return {};
 }
 
+fs::path DesktopSession::DatabankPath(const std::string& indexKey) const {
+  std::string path = Value(ParseDatabank(ReadWhole(driveC_ / "FileLoc")), indexKey);
+  return path.empty() ? fs::path() : HostPath(path);
+}
+
 std::string DesktopSession::DatabankBytes(const std::string& indexKey) const {
-  Entries index = ParseDatabank(ReadWhole(driveC_ / "FileLoc"));
-  std::string path = Value(index, indexKey);
-  if (path.empty()) return {};
-  return ReadWhole(HostPath(path));
+  fs::path path = DatabankPath(indexKey);
+  return path.empty() ? std::string() : ReadWhole(path);
 }
 
 Entries DesktopSession::Databank(const std::string& indexKey) const {
@@ -286,6 +380,15 @@ std::optional<std::string> DesktopSession::TrayIconWindow() const {
     if (width > 0 && width <= 64 && height > 0 && height <= 64) return window;
   }
   return std::nullopt;
+}
+
+std::string DesktopSession::WindowText(const std::string& window,
+                                       const std::string& property) const {
+  std::string line = Run("xprop -id " + window + " " + property + " 2>/dev/null");
+  size_t first = line.find('"');
+  size_t last = line.rfind('"');
+  if (first == std::string::npos || last <= first) return {};
+  return line.substr(first + 1, last - first - 1);
 }
 
 void DesktopSession::Click(const std::string& window, int x, int y) const {

@@ -21,9 +21,9 @@ using Entries = std::map<std::string, std::string>;
 
 class DesktopSession {
  public:
-  // Starts the display and, unless told not to, a notification area on it; throws when either
-  // cannot run.
-  explicit DesktopSession(bool withNotificationArea = true);
+  // Starts the display at the given dots per inch and, unless told not to, a notification area
+  // on it; throws when either cannot run.
+  explicit DesktopSession(bool withNotificationArea = true, int dotsPerInch = 96);
   ~DesktopSession();  // ends every process it started and removes the temporary machine
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
@@ -45,8 +45,42 @@ class DesktopSession {
   // the index or the databank is not there yet.
   Entries Databank(const std::string& indexKey) const;
   std::string DatabankBytes(const std::string& indexKey) const;
+  std::filesystem::path DatabankPath(const std::string& indexKey) const;
 
   // ---- The display ----
+
+  // Starts a notification area on the display (one started later than the agent, as at login).
+  void StartNotificationArea();
+  // Ends the X server, as the end of a session does.
+  void StopDisplay();
+  // Starts a headless Wayland compositor (weston); agents started afterwards use it instead of
+  // the X server. False when weston cannot run here.
+  bool StartWayland();
+
+  // ---- The system bus ----
+
+  // Starts a private bus that the agent takes for the system bus, with a stand-in for logind on
+  // it; throws when either cannot run. Without it the agent finds no system bus at all.
+  void StartLogind();
+  // Makes the stand-in announce a suspension (true) or the resume (false).
+  void PrepareForSleep(bool sleeping) const;
+  // Makes the stand-in announce a dock (true) or an undock (false).
+  void SetDocked(bool docked) const;
+  // What the stand-in reported: "inhibit sleep delay", "release delay", ...
+  std::vector<std::string> LogindReports() const;
+
+  // ---- The session bus ----
+
+  // Starts a private session bus with a stand-in for the desktop portal on it; throws when
+  // either cannot run. Without it the agent finds no session bus.
+  void StartPortal();
+  // Makes the stand-in announce the change of a setting.
+  void PortalSettingChanged(const std::string& space, const std::string& key) const;
+
+  // ---- The time zone ----
+
+  // The file the agent takes for /etc/localtime; a link to UTC at the start.
+  std::filesystem::path TimeZoneFile() const { return root_ / "localtime"; }
 
   int DisplayWidth() const { return 1280; }
   int DisplayHeight() const { return 1024; }
@@ -56,6 +90,8 @@ class DesktopSession {
   // icon. Empty when there is none (or none mapped, with onlyVisible).
   std::optional<std::string> WindowNamed(const std::string& name, bool onlyVisible) const;
   std::optional<std::string> TrayIconWindow() const;
+  // A text property of a window as xprop reads it ("_NET_WM_NAME"), without its quotes.
+  std::string WindowText(const std::string& window, const std::string& property) const;
   // Clicks the left button at a point of a window, in pixels from its top-left corner.
   void Click(const std::string& window, int x, int y) const;
   // Keeps a picture of a window ("root" for the screen) among the test's artefacts.
@@ -63,8 +99,11 @@ class DesktopSession {
 
  private:
   void Stop();  // ends every process started and removes the temporary machine
-  void StartDisplay();
-  void StartNotificationArea();
+  void StartDisplay(int dotsPerInch);
+  void CallLogind(const std::string& method, bool argument) const;
+  // Starts a private bus at the socket; the service's log says "ready" once it owns its name.
+  pid_t StartBus(const std::string& socket);
+  pid_t StartStandIn(const std::vector<std::string>& arguments, const std::string& logName);
   pid_t Spawn(const std::vector<std::string>& arguments, const std::string& logName);
   std::vector<std::string> Environment() const;
 
@@ -72,6 +111,11 @@ class DesktopSession {
   std::string display_;
   pid_t displayProcess_ = -1;
   pid_t trayProcess_ = -1;
+  pid_t busProcess_ = -1;
+  pid_t logindProcess_ = -1;
+  pid_t sessionBusProcess_ = -1;
+  pid_t portalProcess_ = -1;
+  pid_t compositorProcess_ = -1;
   std::vector<pid_t> agents_;
 };
 

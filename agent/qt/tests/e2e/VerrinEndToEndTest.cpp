@@ -32,6 +32,7 @@ struct Point {
 constexpr Point RefreshButton{56, 24};
 constexpr Point BackgroundModeButton{164, 24};
 constexpr Point ExitButton{56, 64};
+constexpr Point ShowInfoButton{164, 64};
 constexpr Point BeeperBox{16, 96};
 
 class VerrinTest : public testing::Test {
@@ -230,6 +231,8 @@ TEST_P(VerrinSecondCopyTest, DecliningEndsItWithStatusUnchanged) {
       StartSeconds))
       << "no double-start box";
   session_.Picture(*box, "verrin-double-start");
+  // Desktops show _NET_WM_NAME: the title alone, no program name after it.
+  EXPECT_EQ(session_.WindowText(*box, "_NET_WM_NAME"), "Verrin already running!");
   if (GetParam() == "SIGTERM")
     kill(second, SIGTERM);
   else
@@ -257,6 +260,39 @@ TEST_F(VerrinTest, ExitButtonShutsDown) {
   ASSERT_TRUE(status.has_value()) << "verrin did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   EXPECT_EQ(Value(session_.Databank("STATUS"), "Verrin running"), "No");
+}
+
+// At login the notification area often starts after the agent: the icon is added once it
+// appears, and the window goes to the tray.
+TEST(VerrinWithoutTrayTest, TrayAppearingLaterTakesTheIcon) {
+  DesktopSession session(false);
+  session.StartVerrin();
+  ASSERT_TRUE(WaitUntil([&] { return session.WindowNamed("Verrin agent", true).has_value(); },
+                        StartSeconds));
+  session.StartNotificationArea();
+  EXPECT_TRUE(WaitUntil(
+      [&] { return session.TrayIconWindow() && !session.WindowNamed("Verrin agent", true); },
+      ReactSeconds));
+}
+
+// Under a Wayland compositor (weston's headless backend) the agent starts, describes the screen
+// and shuts down as under X11. weston has no notification area, so the window stays up.
+TEST(VerrinWaylandTest, StartsDescribesTheScreenAndShutsDown) {
+  DesktopSession session(false);
+  if (!session.StartWayland()) GTEST_SKIP() << "weston cannot run here";
+  pid_t agent = session.StartVerrin();
+  ASSERT_TRUE(
+      WaitUntil([&] { return !Value(session.Databank("System information"), "Font1").empty(); },
+                StartSeconds));
+  Entries facts = session.Databank("System information");
+  EXPECT_EQ(Value(facts, "Screen width"), std::to_string(session.DisplayWidth() * 15));
+  EXPECT_EQ(Value(facts, "Desktop height"), std::to_string(session.DisplayHeight() * 15));
+  EXPECT_EQ(Value(session.Databank("STATUS"), "Verrin running"), "Yes");
+  kill(agent, SIGTERM);
+  std::optional<int> status = session.WaitForExit(agent, ShutdownSeconds);
+  ASSERT_TRUE(status.has_value()) << "verrin did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(Value(session.Databank("STATUS"), "Verrin running"), "No");
 }
 
 // Without a notification area the icon cannot be added, and a hidden window could never be
@@ -291,10 +327,180 @@ TEST_P(VerrinSignalTest, SignalRunsTheNormalShutdown) {
   EXPECT_EQ(Value(session_.Databank("STATUS"), "Verrin running"), "No");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, VerrinSignalTest, testing::Values(SIGTERM, SIGINT),
+// SIGHUP: the terminal or the session that started the agent went away.
+INSTANTIATE_TEST_SUITE_P(Signals, VerrinSignalTest, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) {
-                           return std::string(info.param == SIGTERM ? "Terminate" : "Interrupt");
+                           return std::string(info.param == SIGTERM  ? "Terminate"
+                                              : info.param == SIGINT ? "Interrupt"
+                                                                     : "HangUp");
                          });
+
+// The session ends by taking the X server away first: the agent cannot run its shutdown on a
+// display that is gone, but it withdraws its registration, so the next login asks nothing.
+TEST_F(VerrinTest, EndOfTheDisplayUnregisters) {
+  pid_t agent = StartAndWaitForSnapshot();
+  session_.StopDisplay();
+  ASSERT_TRUE(session_.WaitForExit(agent, ShutdownSeconds).has_value()) << "verrin did not end";
+  EXPECT_EQ(Value(session_.Databank("STATUS"), "Verrin running"), "No");
+}
+
+// A power change while the double-start question is open must not reach the handlers: the
+// answer No leaves STATUS as it was (no "Pulse" seeded by the power handler).
+TEST_F(VerrinTest, PowerChangeDuringTheDoubleStartQuestionLeavesStatusUntouched) {
+  LayDischargingBattery(session_);
+  // A copy that ended without its shutdown (a forced restart) left "Verrin running" = "Yes".
+  pid_t first = StartAndWaitForSnapshot();
+  kill(first, SIGKILL);
+  ASSERT_TRUE(session_.WaitForExit(first, ShutdownSeconds).has_value());
+  pid_t second = session_.StartVerrin();
+  std::optional<std::string> box;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (box = session_.WindowNamed("Verrin already running!", true)).has_value(); },
+      StartSeconds));
+  std::string statusBefore = session_.DatabankBytes("STATUS");
+  std::ofstream(session_.PowerFolder() / "AC" / "online") << "1\n";
+  // The power folder is looked at every five seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+  session_.Run("xdotool windowfocus --sync " + *box + " key Escape");
+  ASSERT_TRUE(session_.WaitForExit(second, ShutdownSeconds).has_value());
+  EXPECT_EQ(session_.DatabankBytes("STATUS"), statusBefore);
+}
+
+// Suspend and resume as logind announces them: the agent holds a delay lock, records the
+// suspension and sets the pulse override before letting go of it, and on the resume restores the
+// pulse and takes a new lock. A pulse of 1 (refuse) puts a block lock in place beforehand.
+TEST_F(VerrinTest, LogindSuspensionAndResume) {
+  session_.StartLogind();
+  StartAndWaitForSnapshot();
+  auto reported = [&](const std::vector<std::string>& expected) {
+    return WaitUntil([&] { return session_.LogindReports() == expected; }, ReactSeconds);
+  };
+  EXPECT_TRUE(reported({"inhibit sleep delay"}))
+      << testing::PrintToString(session_.LogindReports());
+  std::string pulse = Value(session_.Databank("STATUS"), "Pulse");
+
+  session_.PrepareForSleep(true);
+  EXPECT_TRUE(reported({"inhibit sleep delay", "release delay"}));
+  Entries facts = session_.Databank("System information");
+  EXPECT_EQ(Value(facts, "System power mode"), "Suspended");
+  EXPECT_FALSE(Value(facts, "System about to suspend TDS").empty());
+  EXPECT_EQ(Value(session_.Databank("STATUS"), "Kelo Pulse"), "5000");
+  EXPECT_EQ(Value(session_.Databank("Verrin settings"), "Pre-suspend pulse"),
+            pulse.empty() ? "1000" : pulse);
+
+  session_.PrepareForSleep(false);
+  EXPECT_TRUE(reported({"inhibit sleep delay", "release delay", "inhibit sleep delay"}));
+  EXPECT_EQ(SysInfo("System power mode"), "Normal");
+  EXPECT_EQ(Value(session_.Databank("STATUS"), "Kelo Pulse"),
+            Value(session_.Databank("Verrin settings"), "Pre-suspend pulse"));
+
+  // A pulse of 1 asks that the machine stay awake; it is looked at every five seconds.
+  std::filesystem::path status = session_.DatabankPath("STATUS");
+  std::string bytes = session_.DatabankBytes("STATUS");
+  size_t pulseLine = bytes.find("Pulse=");
+  ASSERT_NE(pulseLine, std::string::npos) << bytes;
+  bytes.replace(pulseLine, bytes.find("\r\n", pulseLine) - pulseLine, "Pulse=1");
+  std::ofstream(status, std::ios::binary) << bytes;
+  EXPECT_TRUE(reported(
+      {"inhibit sleep delay", "release delay", "inhibit sleep delay", "inhibit sleep block"}));
+}
+
+// Docking and undocking, as logind's Docked property announces them, are configuration changes:
+// each moves the last stamp to the settings and stamps anew.
+TEST_F(VerrinTest, LogindDockAndUndockAreConfigurationChanges) {
+  session_.StartLogind();
+  StartAndWaitForSnapshot();
+  session_.SetDocked(true);
+  EXPECT_TRUE(
+      WaitUntil([&] { return !SysInfo("SysConfig last changed TDS").empty(); }, ReactSeconds));
+  std::string docked = SysInfo("SysConfig last changed TDS");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // stamps count whole seconds
+  session_.SetDocked(false);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return Value(session_.Databank("Verrin settings"), "OLD SysConfig last changed TDS") ==
+               docked;
+      },
+      ReactSeconds));
+  EXPECT_NE(SysInfo("SysConfig last changed TDS"), docked);
+}
+
+// The desktop portal's setting changes: the colour scheme changes the system colours, a font
+// is the setting change Windows numbers &H2A (which takes a snapshot).
+TEST_F(VerrinTest, PortalSettingsAreColourAndSettingChanges) {
+  session_.StartPortal();
+  StartAndWaitForSnapshot();
+  session_.PortalSettingChanged("org.freedesktop.appearance", "color-scheme");
+  EXPECT_TRUE(
+      WaitUntil([&] { return !SysInfo("SysColors last changed TDS").empty(); }, ReactSeconds));
+  session_.PortalSettingChanged("org.gnome.desktop.interface", "font-name");
+  EXPECT_TRUE(WaitUntil([&] { return !SysInfo("SysSetting &H2A last changed TDS").empty(); },
+                        ReactSeconds));
+}
+
+// A new time zone (the link /etc/localtime replaced, as timedatectl does) is a time change.
+TEST_F(VerrinTest, TimeZoneChangeIsATimeChange) {
+  StartAndWaitForSnapshot();
+  std::filesystem::path replacement = session_.TimeZoneFile().string() + ".new";
+  std::filesystem::create_symlink("/usr/share/zoneinfo/Europe/Paris", replacement);
+  std::filesystem::rename(replacement, session_.TimeZoneFile());
+  EXPECT_TRUE(
+      WaitUntil([&] { return !SysInfo("SysTime last changed TDS").empty(); }, ReactSeconds));
+}
+
+// "Show info" opens the system-information databank with the location index's "Start" command,
+// which learns the state it is asked for (minimised without the focus, 6) from KELO_WINDOW_STATE.
+TEST_F(VerrinTest, ShowInfoPassesTheMinimisedNoFocusState) {
+  std::filesystem::path opener = session_.ProgramFolder() / "opener";
+  std::filesystem::path shown = session_.ProgramFolder() / "shown";
+  std::ofstream(opener) << "#!/bin/sh\necho \"$KELO_WINDOW_STATE $1\" > '" << shown.string()
+                        << "'\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  std::string windowsOpener = "Z:" + opener.string();
+  std::replace(windowsOpener.begin(), windowsOpener.end(), '/', '\\');
+  std::ofstream(session_.HostPath("C:\\FileLoc"), std::ios::app)
+      << "Start=" << windowsOpener << "\r\n";
+  StartAndWaitForSnapshot();
+  std::string window = BringBackFromTray();
+  ASSERT_FALSE(window.empty());
+  session_.Click(window, ShowInfoButton.x, ShowInfoButton.y);
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(shown); }, ReactSeconds));
+  std::string line;
+  std::getline(std::ifstream(shown), line);
+  EXPECT_TRUE(line.starts_with("6 ")) << line;
+  EXPECT_TRUE(line.ends_with("SysInfo.txt")) << line;
+}
+
+// On an XEmbed tray the window comes back on the left button's release, not on its press.
+TEST_F(VerrinTest, TrayIconRestoresOnTheReleaseOfTheLeftButton) {
+  StartAndWaitForSnapshot();
+  ASSERT_TRUE(WaitUntil([&] { return InTray(); }, ReactSeconds));
+  std::string icon = session_.TrayIconWindow().value_or("");
+  session_.Run("xdotool mousemove --sync --window " + icon + " 8 8 mousedown 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(session_.WindowNamed("Verrin agent", true)) << "restored on the press";
+  session_.Run("xdotool mouseup 1");
+  EXPECT_TRUE(WaitUntil([&] { return session_.WindowNamed("Verrin agent", true).has_value(); },
+                        ReactSeconds));
+}
+
+// At 144 DPI a Qt pixel is not a device pixel; the figures still agree: 10 twips per pixel and
+// the whole 1280 x 1024 screen. Qt takes the density from the desktop's Xft.dpi resource, as
+// desktops set it.
+TEST(VerrinHighDensityTest, TwipsAgreeWithDevicePixels) {
+  DesktopSession session(true, 144);
+  session.Run("xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t144\n'");
+  session.StartVerrin();
+  ASSERT_TRUE(
+      WaitUntil([&] { return !Value(session.Databank("System information"), "Font1").empty(); },
+                StartSeconds));
+  Entries facts = session.Databank("System information");
+  EXPECT_EQ(Value(facts, "Horizontal twips per pixel"), "10");
+  EXPECT_EQ(Value(facts, "Vertical per pixel"), "10");
+  EXPECT_EQ(Value(facts, "Screen width"), "12800");
+  EXPECT_EQ(Value(facts, "Screen height"), "10240");
+  EXPECT_EQ(Value(facts, "Desktop width"), "12800");
+}
 
 }  // namespace
 }  // namespace e2e

@@ -16,8 +16,15 @@ void CreateDatabank(const std::string& name) {
   if (!facts.exists) {
     // Created exclusively: a file another program made meanwhile is completed, not emptied.
     if (auto file = platform::Open(path, platform::OpenMode::CreateNew)) {
-      file->Write("INTERNAL FLAG = EXISTS!\r\nTDS = " + Forms::TimeDateStamp(platform::Now()) +
-                  "\r\n");
+      // A header cut short would stay as a broken first line: the file goes again instead.
+      if (!file->Write("INTERNAL FLAG = EXISTS!\r\nTDS = " + Forms::TimeDateStamp(platform::Now()) +
+                       "\r\n") ||
+          !file->Sync()) {
+        file.reset();
+        platform::CurrentHost().Remove(path);
+        return;
+      }
+      platform::CurrentHost().SyncFolder(path);
       return;
     }
     facts = platform::Stat(path);

@@ -7,6 +7,7 @@
 #include "databank/internal/Caches.h"
 #include "databank/internal/LineScan.h"
 #include "databank/internal/LineText.h"
+#include "databank/internal/ReadFailures.h"
 #include "platform/Forms.h"
 
 namespace Data {
@@ -87,8 +88,10 @@ LineEntry QueryByLineNumber(const std::string& name, int32_t line) {
       return slot->entry;
     }
   }
+  ReadWatch watch;
   LineRead read = ReadLineNumber(path, line);
-  if (!CachingOff) {
+  // A count or an answer from a read that failed is not the file's: it is not cached.
+  if (!CachingOff && !watch.SawFailure()) {
     std::string stamp = platform::FileStamp(facts);
     // The count follows the rule of NumberOfLines, so both operations agree on it.
     if (read.reachedEnd) StoreInRing(LineCountCache, LineCountCacheEntry{name, stamp, read.count});
@@ -109,12 +112,13 @@ int32_t NumberOfLines(const std::string& name) {
     }
   }
   LineCounter counter;
+  ReadWatch watch;
   int fileNumber = ScanLines(path, [&](const ScannedLine& line) {
     counter.Add(line.text);
     return true;
   });
   int32_t count = counter.Count();
-  if (!CachingOff) {
+  if (!CachingOff && !watch.SawFailure()) {
     StoreInRing(LineCountCache, LineCountCacheEntry{name, platform::FileStamp(facts), count});
   }
   LogIfOn({"Database ", name, " serial ", std::to_string(fileNumber), "(number of lines) ==>> [",

@@ -146,6 +146,8 @@ std::string_view BlockReader::NextRegion() {
     size_t room = kBlockSize - held_;
     int64_t got = lastReadShort_ ? 0 : file_->ReadBlock(buffer_ + held_, room);
     if (got < 0) {
+      // What was read so far is not the whole file: readers that act on it must know.
+      NoteReadFailure();
       ended_ = true;
       return {};
     }

@@ -13,6 +13,7 @@
 #include "databank/internal/Caches.h"
 #include "databank/internal/LineScan.h"
 #include "databank/internal/LineText.h"
+#include "databank/internal/ReadFailures.h"
 #include "databank/internal/SerialProbe.h"
 #include "platform/Forms.h"
 
@@ -81,13 +82,16 @@ std::string Query(const std::string& databank, const std::string& key) {
   }
   if (facts.length == 0) return {};
 
+  ReadWatch watch;
   KeyLineValue found = FindFirstKeyValue(resolved, key);
+  // What a failed read left unread may hold the key: the answer stands but is not cached.
+  bool readFailed = watch.SawFailure();
   if (found.found && found.value.empty()) {
     std::string path = resolved;  // the removal resolves names of its own
     RemoveEntry(databank, key);
     if (!CachingOff) facts = platform::Stat(path);
-    if (!CachingOff) StoreReadAnswer(path, facts, key, found.value);
-  } else if (!CachingOff) {
+    if (!CachingOff && !readFailed) StoreReadAnswer(path, facts, key, found.value);
+  } else if (!CachingOff && !readFailed) {
     StoreReadAnswer(resolved, facts, key, found.value);
   }
   LogReadAnswer(databank, key, found.fileNumber, found.value);

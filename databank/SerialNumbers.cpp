@@ -7,6 +7,7 @@
 #include "databank/internal/AccessLog.h"
 #include "databank/internal/Caches.h"
 #include "databank/internal/LineText.h"
+#include "databank/internal/ReadFailures.h"
 #include "databank/internal/Rewrite.h"
 #include "databank/internal/SerialProbe.h"
 #include "platform/Forms.h"
@@ -49,17 +50,12 @@ FreeNumber FindFreeNumber(const std::string& name, const std::string& prefix) {
   if (const SerialCacheEntry* slot = FindSerialSlot(name, prefix, stamp)) {
     return {slot->number, true};
   }
+  ReadWatch watch;
   int32_t number = FirstFreeFrom(name, prefix, 1);
+  // A probe whose read failed may have missed a record: the number is not remembered.
+  if (watch.SawFailure()) return {number, false};
   StoreInRing(SerialCache, SerialCacheEntry{name, stamp, prefix, number});
   return {number, false};
-}
-
-// True when the write cache shows that `key` was written with a value into the file as it now
-// stands (stamp).
-bool JustRecorded(const std::string& path, const std::string& stamp, const std::string& key) {
-  if (stamp.empty()) return false;
-  const CacheEntry* slot = FindCached(WriteCache, path, stamp, key);
-  return slot != nullptr && !TrimmedView(slot->value).empty();
 }
 
 }  // namespace
@@ -70,11 +66,14 @@ int32_t NextFreeSerial(const std::string& name, const std::string& prefix) {
 
 void AppendSerial(const std::string& name, const std::string& prefix, const std::string& value) {
   LogIfOn({"Database ", name, " Append serial [", prefix, "] [", value, "]"});
+  ReadWatch watch;
   FreeNumber free = FindFreeNumber(name, prefix);
   int32_t number = free.number;
   // A number offered by the cache is checked before use: when the list had a gap, the number
   // after the one last appended may already be taken, and a record is never overwritten.
   if (free.fromCache) number = FirstFreeFrom(name, prefix, number);
+  // A probe that could not read the file may take a record in use for free.
+  if (watch.SawFailure()) return;
   std::string key = SerialKey(prefix, number);
   Set(name, key, value);
   if (CachingOff || WriteCacheOff) return;
@@ -92,9 +91,11 @@ void SimpleAddSerial(const std::string& name, const std::string& prefix, const s
   std::string key = Forms::Trim(prefix) + Forms::IntegerText(number);
   // The line is appended here, not by Set, so it passes the same refusal as Set's lines.
   if (RefuseBrokenLineText(name, key, value)) return;
+  ReadWatch watch;
   RemoveEntry(name, key);
   int fileNumber = 0;
-  if (!path.empty() && path.back() != '\\') {
+  // When the removal could not read the file, an older line of the key may stay before the new.
+  if (!path.empty() && path.back() != '\\' && !watch.SawFailure()) {
     fileNumber = AppendLineHoldingSwap(name, path, key + "=" + value);
   }
   LogIfOn({"Database ", name, " serial ", std::to_string(fileNumber), " SimpleAddSerial [", prefix,

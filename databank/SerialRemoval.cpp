@@ -8,6 +8,7 @@
 #include "databank/internal/Caches.h"
 #include "databank/internal/LineScan.h"
 #include "databank/internal/LineText.h"
+#include "databank/internal/ReadFailures.h"
 #include "databank/internal/Rewrite.h"
 #include "platform/Forms.h"
 
@@ -76,11 +77,18 @@ Record RecordHolding(const std::string& name, const std::string& prefix, const s
 }
 
 // Gives the record under `key` the value of the last record and removes the last one, keeping
-// the list without gaps.
+// the list without gaps. Nothing is written when a read failed on the way (the numbers and the
+// value may be wrong), and the last record stays when its value did not reach `key`.
 void MoveLastInto(const std::string& name, const std::string& prefix, const std::string& key,
-                  int32_t last) {
+                  int32_t last, const ReadWatch& watch) {
   std::string lastKey = SerialKey(prefix, last);
-  Set(name, key, Query(name, lastKey));
+  std::string value = Query(name, lastKey);
+  if (watch.SawFailure()) return;
+  Set(name, key, value);
+  if (!CachingOff && !WriteCacheOff) {
+    std::string path = ResolveDatabankPath(name);
+    if (!JustRecorded(path, StampOf(path), key)) return;
+  }
   RemoveEntry(name, lastKey);
 }
 
@@ -95,26 +103,28 @@ bool KeepsLine(std::string_view line, const std::string& fragment) {
 }  // namespace
 
 void RemoveSerial(const std::string& name, const std::string& prefix, const std::string& value) {
+  ReadWatch watch;
   int32_t last = NextFreeSerial(name, prefix) - 1;
   if (last < 1) return;
   Record record = RecordHolding(name, prefix, value, last);
-  if (record.number == 0) return;
+  if (record.number == 0 || watch.SawFailure()) return;
   if (last == 1) {
     RemoveEntry(name, SerialKey(prefix, 1));
     return;
   }
   // The found key is written as the file spells it, so the record keeps its spelling.
-  MoveLastInto(name, prefix, record.key, last);
+  MoveLastInto(name, prefix, record.key, last, watch);
 }
 
 void RemoveSerialByNumber(const std::string& name, const std::string& prefix, int32_t number) {
+  ReadWatch watch;
   int32_t last = NextFreeSerial(name, prefix) - 1;
-  if (last < 1 || number < 1 || number > last) return;
+  if (last < 1 || number < 1 || number > last || watch.SawFailure()) return;
   if (number == last) {
     RemoveEntry(name, SerialKey(prefix, last));
     return;
   }
-  MoveLastInto(name, prefix, SerialKey(prefix, number), last);
+  MoveLastInto(name, prefix, SerialKey(prefix, number), last, watch);
 }
 
 void RemoveAllSerials(const std::string& name, const std::string& fragment) {

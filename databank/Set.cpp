@@ -6,6 +6,7 @@
 #include "databank/internal/Caches.h"
 #include "databank/internal/LineScan.h"
 #include "databank/internal/LineText.h"
+#include "databank/internal/ReadFailures.h"
 #include "databank/internal/Rewrite.h"
 #include "platform/Forms.h"
 
@@ -14,18 +15,23 @@ namespace {
 
 using namespace Internal;
 
+// A write disturbed by writers that take no claim is checked and tried again at most this often.
+constexpr int kWriteAttempts = 5;
+
 // What the scan of the file found for the key.
 struct KeyLine {
   bool found = false;
   std::string text;           // the key's first line, as stored
   int64_t start = 0;          // 1-based position of its first byte
   bool endsWithBreak = true;  // (when not found) the file's last line has its terminator
+  bool readFailed = false;    // the scan stopped on a failed read: the answer is unknown
 };
 
 KeyLine FindKeyLine(const std::string& path, const platform::FileFacts& facts,
                     const std::string& key) {
   KeyLine result;
   int64_t lastLineEnd = -1;  // none read
+  ReadWatch watch;
   ScanLines(path, [&](const ScannedLine& line) {
     if (LineMatchesKey(line.text, key)) {
       result = KeyLine{true, line.text, line.start, true};
@@ -34,6 +40,7 @@ KeyLine FindKeyLine(const std::string& path, const platform::FileFacts& facts,
     lastLineEnd = line.start + static_cast<int64_t>(line.text.size()) - 1;
     return true;
   });
+  result.readFailed = watch.SawFailure();
   if (!result.found) result.endsWithBreak = lastLineEnd < 0 || lastLineEnd < facts.length;
   return result;
 }
@@ -50,12 +57,6 @@ bool KeptByRewrite(const std::string& line, const std::string& key) {
   if (trimmed.empty() || trimmed.front() == '=') return false;
   if (line.find('=') == std::string::npos) return true;
   return !ValueView(line).empty() && !LineMatchesKey(line, key);
-}
-
-bool SameFileState(const platform::FileFacts& first, const platform::FileFacts& second) {
-  return first.exists == second.exists && first.identity[0] == second.identity[0] &&
-         first.identity[1] == second.identity[1] &&
-         platform::FileStamp(first) == platform::FileStamp(second);
 }
 
 // True, after logging it, when the write cache shows the value recorded in the file as it
@@ -89,7 +90,7 @@ bool RepeatAnsweredByWriteCache(const std::string& path, const std::string& key,
   return IsFile(facts) && AnswerFromWriteCache(path, facts, key, value);
 }
 
-enum class Method { AlreadyRecorded, InPlace, Append, Standard };
+enum class Method { AlreadyRecorded, InPlace, Append, Standard, Unreadable };
 
 class SetOperation {
  public:
@@ -111,6 +112,8 @@ class SetOperation {
       AlreadyRecorded(facts);
     } else if (method == Method::Standard) {
       Overwrite();
+    } else if (method == Method::Unreadable) {
+      Unreadable();
     } else {
       WriteHoldingSwap(facts, line, method);
     }
@@ -125,36 +128,44 @@ class SetOperation {
   Method Decide(const platform::FileFacts& facts, KeyLine& line) const {
     if (!IsFile(facts)) return Method::Append;
     line = FindKeyLine(path_, facts, key_);
+    // Lines read before a failed read are not the whole file: an append could hide behind the
+    // key's unread line.
+    if (line.readFailed) return Method::Unreadable;
     if (!line.found) return Method::Append;
     if (Forms::EqualsIgnoringCase(ValueView(line.text), TrimmedView(value_))) {
       return Method::AlreadyRecorded;
     }
+    // A line holding a lone LF is the rest of a file written with LF ends: padding it in place
+    // would blank every line after the key.
+    if (line.text.find('\n') != std::string::npos) return Method::Standard;
     return value_.size() > RoomOf(line.text) ? Method::Standard : Method::InPlace;
   }
 
   // In-place writes and appends hold the swap name, so no rewrite by another writer of this
   // store can move the line or drop the file in between. A file changed since the scan is
-  // scanned again.
+  // scanned again, and so is one that a writer without a claim changed while this one wrote.
   void WriteHoldingSwap(const platform::FileFacts& scannedFacts, KeyLine& line, Method method) {
-    SwapClaim claim = SwapClaim::Take(databank_, false);
-    if (!claim.MayWrite()) return;
-    platform::FileFacts facts = platform::Stat(path_);
-    if (!SameFileState(facts, scannedFacts)) {
-      method = Decide(facts, line);
-      if (method == Method::AlreadyRecorded) return AlreadyRecorded(facts);
-      if (method == Method::Standard) {
-        claim.Release();
-        return Overwrite();
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+      SwapClaim claim = SwapClaim::Take(databank_, false);
+      if (!claim.MayWrite()) return;
+      platform::FileFacts facts = platform::Stat(path_);
+      if (attempt > 0 || !SameFileState(facts, scannedFacts)) {
+        method = Decide(facts, line);
+        if (method == Method::AlreadyRecorded) return AlreadyRecorded(facts);
+        if (method == Method::Unreadable) return Unreadable();
+        if (method == Method::Standard) {
+          claim.Release();
+          return Overwrite();
+        }
+      }
+      WriteResult result = method == Method::InPlace ? InPlace(line, claim) : Append(line, claim);
+      if (result == WriteResult::Failed) return;
+      if (result == WriteResult::Written) {
+        stampAfter_ = StampOf(path_);
+        cacheable_ = true;
+        return;
       }
     }
-    if (method == Method::InPlace) {
-      methods_ = "Overwriting existant. ";
-      InPlace(line);
-    } else {
-      methods_ = "Appending. ";
-      cacheable_ = AppendLine(path_, key_ + "=" + value_, !line.endsWithBreak) != 0;
-    }
-    stampAfter_ = StampOf(path_);
   }
 
   void AlreadyRecorded(const platform::FileFacts& facts) {
@@ -163,40 +174,46 @@ class SetOperation {
     cacheable_ = true;
   }
 
+  void Unreadable() { methods_ += "Reading the file failed (nothing written). "; }
+
   // A changed value that does not fit in the old line.
   void Overwrite() {
     methods_ = "Overwriting existant. ";
     Standard();
   }
 
-  void InPlace(const KeyLine& line) {
+  WriteResult Append(const KeyLine& line, const SwapClaim& claim) {
+    methods_ = "Appending. ";
+    int fileNumber = 0;
+    return AppendLine(path_, key_ + "=" + value_, !line.endsWithBreak, claim, fileNumber);
+  }
+
+  // The whole room goes in one write: a writer stopped between several writes would leave a
+  // value nobody wrote. The log still counts the bytes that differ.
+  WriteResult InPlace(const KeyLine& line, const SwapClaim& claim) {
     size_t room = RoomOf(line.text);
-    methods_ += "Inscribing. ";
+    methods_ = "Overwriting existant. Inscribing. ";
+    written_ = value_;
+    bytesInscribed_ = 0;
     if (written_.size() < room) {
       written_.append(room - written_.size(), ' ');
       methods_ += "String enlarged (to " + std::to_string(room) + " bytes). ";
     }
     auto file = platform::Open(path_, platform::OpenMode::Bytes);
-    if (!file) return;
+    if (!file) return WriteResult::Failed;
     int64_t first = line.start + static_cast<int64_t>(line.text.find('=')) + 1;
     std::string stored;
-    file->ReadBytes(first, room, stored);
-    // Only the bytes that differ are written, a run of neighbours at a time.
-    for (size_t index = 0; index < room;) {
-      auto differs = [&](size_t at) { return at >= stored.size() || stored[at] != written_[at]; };
-      if (!differs(index)) {
-        ++index;
-        continue;
-      }
-      size_t runEnd = index;
-      while (runEnd < room && differs(runEnd)) ++runEnd;
-      if (file->WriteBytes(first + static_cast<int64_t>(index),
-                           std::string_view(written_).substr(index, runEnd - index))) {
-        bytesInscribed_ += static_cast<int64_t>(runEnd - index);
-      }
-      index = runEnd;
+    if (!file->ReadBytes(first, room, stored)) return WriteResult::Failed;
+    int64_t differing = 0;
+    for (size_t index = 0; index < room; ++index) differing += stored[index] != written_[index];
+    if (differing == 0) return WriteResult::Written;
+    if (!file->WriteBytes(first, written_) || !file->Sync()) {
+      // The old bytes go back, so the line does not keep part of the new value.
+      file->WriteBytes(first, stored);
+      return WriteResult::Failed;
     }
-    cacheable_ = true;
+    bytesInscribed_ = differing;
+    return StillTheDatabank(path_, *file, claim) ? WriteResult::Written : WriteResult::Disturbed;
   }
 
   void Standard() {

@@ -1,8 +1,26 @@
 // The module state of the store as a whole.
 #include "databank/Data.h"
 #include "databank/internal/Caches.h"
+#include "databank/internal/ReadFailures.h"
+#include "databank/internal/Rewrite.h"
 
 namespace Data {
+namespace Internal {
+namespace {
+
+uint64_t readFailures = 0;
+
+}  // namespace
+
+void NoteReadFailure() {
+  ++readFailures;
+}
+
+uint64_t ReadFailureCount() {
+  return readFailures;
+}
+
+}  // namespace Internal
 
 void ResetForTests() {
   TempDir.clear();
@@ -19,6 +37,7 @@ void ResetForTests() {
   Internal::EmptyRing(SerialCache);
   Internal::EmptyRing(LineCache);
   Internal::EmptyRing(LineCountCache);
+  Internal::ForgetSwapMemory();
 }
 
 }  // namespace Data

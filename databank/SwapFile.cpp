@@ -1,7 +1,5 @@
 // Swap files: their names, the wait for a name another writer holds, and the claim of a name.
-#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "databank/Data.h"
@@ -13,12 +11,47 @@ namespace Data {
 namespace Internal {
 namespace {
 
-// A swap file present this long is taken to be left by a writer that stopped.
-constexpr double kStaleSeconds = 7;
+// A swap file without a holder's lock that stands this long was left by a writer that stopped
+// (or belongs to a program that takes no lock and has stopped).
+constexpr int64_t kStaleMilliseconds = 7000;
+// However the swaps of busy or paused writers come and go, a write waits no longer than this.
+constexpr int64_t kLongestWaitMilliseconds = 14000;
 constexpr int kPollMilliseconds = 20;
-// A swap that cannot be created although none is there is retried this often before the writer
-// goes on without it.
+// A swap that cannot be created although none is there is retried this often before the write
+// is given up.
 constexpr int kCreateAttempts = 3;
+
+bool SameIdentity(const uint64_t first[2], const uint64_t second[2]) {
+  return first[0] == second[0] && first[1] == second[1];
+}
+
+// One swap file as a waiter saw it: the same file keeps its identity and its stamp.
+struct SeenSwap {
+  std::string path;
+  uint64_t identity[2] = {};
+  std::string stamp;
+
+  bool Is(const std::string& swapPath, const platform::FileFacts& facts) const {
+    return path == swapPath && SameIdentity(identity, facts.identity) &&
+           stamp == platform::FileStamp(facts);
+  }
+};
+
+SeenSwap Seen(const std::string& swapPath, const platform::FileFacts& facts) {
+  return SeenSwap{swapPath, {facts.identity[0], facts.identity[1]}, platform::FileStamp(facts)};
+}
+
+// Process-wide memory of what was already logged, so that a lasting fault costs one wait and
+// one log line, not one per write.
+struct SwapMemory {
+  SeenSwap stuck;               // a stale swap that could not be removed, or one held too long
+  std::string unavailablePath;  // a swap name that could not be created, last logged
+};
+
+SwapMemory& Memory() {
+  static SwapMemory memory;
+  return memory;
+}
 
 // The name of the folder that holds the databank, from the text as passed; "Root" for the
 // location index, for a bare file name and for a file directly in a drive's root.
@@ -33,22 +66,17 @@ std::string FolderWord(const std::string& databank) {
   return folder;
 }
 
-// Seconds on a scale that does not wrap at midnight.
-double AbsoluteSeconds(const platform::LocalTime& moment) {
-  using namespace std::chrono;
-  sys_days date = year_month_day{year{moment.year}, month{static_cast<unsigned>(moment.month)},
-                                 day{static_cast<unsigned>(moment.day)}};
-  return static_cast<double>(date.time_since_epoch().count()) * 86400.0 +
-         moment.SecondsSinceMidnight();
+// True when a writer of this store holds the swap: it keeps the swap open with a lock for as
+// long as it writes. Taking the lock for a moment to find out harms nobody.
+bool HeldByLiveWriter(const std::string& swapPath) {
+  auto probe = platform::Open(swapPath, platform::OpenMode::Read);
+  return probe && !probe->TryLock();
 }
 
-bool SameIdentity(const uint64_t first[2], const uint64_t second[2]) {
-  return first[0] == second[0] && first[1] == second[1];
-}
-
-// The wait of one call for a swap name that another writer holds. The time-out measures how long
-// one and the same swap file has stood there, so a writer that meets a row of short-lived swaps
-// of busy peers never takes a live one for stale.
+// The wait of one call for a swap name that another writer holds, measured on the monotonic
+// clock. A locked swap belongs to a live writer and is waited for; an unlocked one is stale once
+// one and the same file has stood unlocked for 7 s, so a writer that meets a row of short-lived
+// swaps of busy peers never takes a live one for stale. The whole wait is bounded all the same.
 class ConflictWait {
  public:
   enum class Step { KeepWaiting, Cleared, GiveUp };
@@ -57,62 +85,76 @@ class ConflictWait {
 
   // One pass while the swap file exists: logs, removes a stale swap or sleeps a little.
   Step Pass(const platform::FileFacts& swapFacts) {
-    double now = AbsoluteSeconds(platform::Now());
-    NoteSwap(swapFacts, now);
-    LastSwapConflict = swapPath_;
-    if (std::fabs(now - lastWaitingLineSecond_) > 1) {
-      LogIfOn({"!!! Swap conflict [", swapPath_, "] Waiting..."});
-      lastWaitingLineSecond_ = std::round(now);
+    // A swap already found undeletable or held too long is not waited for again.
+    if (Memory().stuck.Is(swapPath_, swapFacts)) return Step::GiveUp;
+    int64_t now = platform::MonotonicMilliseconds();
+    if (!started_) {
+      started_ = true;
+      firstSight_ = now;
     }
-    if (now - waitStart_ > kStaleSeconds) return RemoveStaleSwap();
+    bool locked = HeldByLiveWriter(swapPath_);
+    NoteSwap(swapFacts, now, locked);
+    LastSwapConflict = swapPath_;
+    if (std::llabs(now - lastWaitingLine_) > 1000) {
+      LogIfOn({"!!! Swap conflict [", swapPath_, "] Waiting..."});
+      lastWaitingLine_ = (now + 500) / 1000 * 1000;
+    }
+    if (!locked && now - unlockedSince_ > kStaleMilliseconds) return RemoveStaleSwap(swapFacts);
+    if (now - firstSight_ > kLongestWaitMilliseconds) {
+      // Later writes that meet this same file do not wait for it again.
+      Memory().stuck = Seen(swapPath_, swapFacts);
+      WriteDatabaseLog("!!! Swap conflict [" + swapPath_ + "] Still held after " +
+                       std::to_string(kLongestWaitMilliseconds / 1000) +
+                       " seconds. Write skipped.");
+      return Step::GiveUp;
+    }
     platform::CurrentHost().Sleep(kPollMilliseconds);
     return Step::KeepWaiting;
   }
 
  private:
-  void NoteSwap(const platform::FileFacts& swapFacts, double now) {
-    std::string stamp = platform::FileStamp(swapFacts);
-    if (waiting_ && SameIdentity(identity_, swapFacts.identity) && stamp == stamp_) return;
-    waiting_ = true;
-    waitStart_ = now;
-    std::memcpy(identity_, swapFacts.identity, sizeof identity_);
-    stamp_ = stamp;
+  // The stale time runs from the moment this file was first seen without a lock.
+  void NoteSwap(const platform::FileFacts& swapFacts, int64_t now, bool locked) {
+    bool sameFile = seen_.Is(swapPath_, swapFacts);
+    if (!sameFile) seen_ = Seen(swapPath_, swapFacts);
+    if (locked || !sameFile || !unlocked_) unlockedSince_ = now;
+    unlocked_ = !locked;
   }
 
-  // The time-out line keeps its one fixed text, which readers of the log look for, and is
-  // written once also when the swap cannot be removed: waiting on would then never end, so the
-  // write is given up and the databank stays as it is.
-  Step RemoveStaleSwap() {
-    waiting_ = false;
+  // "TIMEOUT. File removed." is written only when the swap is gone. A swap that cannot be
+  // removed (another user's file in a shared folder, a read-only one) ends the write instead,
+  // once: later writes that meet the same file give up at once.
+  Step RemoveStaleSwap(const platform::FileFacts& swapFacts) {
+    unlocked_ = false;
     bool removed = platform::CurrentHost().Remove(swapPath_) || !platform::Exists(swapPath_);
-    WriteDatabaseLog("!!! Swap conflict [" + swapPath_ + "] TIMEOUT. File removed.");
-    return removed ? Step::Cleared : Step::GiveUp;
+    if (removed) {
+      WriteDatabaseLog("!!! Swap conflict [" + swapPath_ + "] TIMEOUT. File removed.");
+      return Step::Cleared;
+    }
+    Memory().stuck = Seen(swapPath_, swapFacts);
+    WriteDatabaseLog("!!! Swap conflict [" + swapPath_ +
+                     "] TIMEOUT. File cannot be removed. Write skipped.");
+    return Step::GiveUp;
   }
 
   std::string swapPath_;
-  bool waiting_ = false;
-  double waitStart_ = 0;
-  double lastWaitingLineSecond_ = 0;
-  uint64_t identity_[2] = {};
-  std::string stamp_;
+  bool started_ = false;
+  int64_t firstSight_ = 0;
+  bool unlocked_ = false;
+  int64_t unlockedSince_ = 0;
+  int64_t lastWaitingLine_ = -1'000'000'000;
+  SeenSwap seen_;
 };
 
 void LogAllocation(const std::string& databank, const std::string& swapPath) {
   LogIfOn({"Database [", databank, "] ==>> allocated swap [", swapPath, "]"});
 }
 
-// Writes the bytes of the file at `sourcePath` into `target`.
-void CopyBytesInto(const std::string& sourcePath, platform::File& target) {
-  constexpr size_t kChunk = 64 * 1024;
-  int64_t length = platform::Stat(sourcePath).length;
-  auto source = platform::Open(sourcePath, platform::OpenMode::Bytes);
-  if (!source) return;
-  std::string bytes;
-  for (int64_t position = 1; position <= length; position += kChunk) {
-    size_t count = static_cast<size_t>(std::min<int64_t>(kChunk, length - position + 1));
-    if (!source->ReadBytes(position, count, bytes) || bytes.empty()) return;
-    if (!target.Write(bytes)) return;
-  }
+// A write without the swap name could lose another writer's change, so it does not happen.
+void LogUnavailable(const std::string& swapPath) {
+  if (Memory().unavailablePath == swapPath) return;
+  Memory().unavailablePath = swapPath;
+  WriteDatabaseLog("!!! Swap file [" + swapPath + "] cannot be created. Write skipped.");
 }
 
 }  // namespace
@@ -122,12 +164,19 @@ std::string SwapPathOf(const std::string& databank) {
   return TempDir + "\\DSP." + FolderWord(databank) + "." + fileName + ".TMP";
 }
 
+void ForgetSwapMemory() {
+  Memory() = SwapMemory{};
+}
+
 SwapClaim::SwapClaim(std::string swapPath, State state)
     : swapPath_(std::move(swapPath)), state_(state) {}
 
 SwapClaim::SwapClaim(SwapClaim&& other) noexcept
-    : swapPath_(std::move(other.swapPath_)), state_(other.state_) {
-  std::memcpy(identity_, other.identity_, sizeof identity_);
+    : swapPath_(std::move(other.swapPath_)),
+      state_(other.state_),
+      lockFile_(std::move(other.lockFile_)) {
+  identity_[0] = other.identity_[0];
+  identity_[1] = other.identity_[1];
   other.state_ = State::Unavailable;
 }
 
@@ -139,24 +188,28 @@ SwapClaim::~SwapClaim() {
   }
 }
 
-SwapClaim SwapClaim::Take(const std::string& databank, bool logAllocation,
-                          const std::string* backupOf) {
+SwapClaim SwapClaim::Take(const std::string& databank, bool logAllocation) {
   std::string swapPath = SwapPathOf(databank);
   ConflictWait wait(swapPath);
   int failedCreates = 0;
   while (true) {
     if (auto file = platform::Open(swapPath, platform::OpenMode::CreateNew)) {
+      // The lock tells waiters that this holder lives. A waiter's probe holds it only for a
+      // moment, so waiting for it here is short.
+      file->Lock();
+      file->ReleaseNumber();
       SwapClaim claim(swapPath, State::Held);
-      std::memcpy(claim.identity_, file->Facts().identity, sizeof claim.identity_);
-      if (backupOf) CopyBytesInto(*backupOf, *file);
-      file.reset();
+      platform::FileFacts facts = file->Facts();
+      claim.identity_[0] = facts.identity[0];
+      claim.identity_[1] = facts.identity[1];
+      claim.lockFile_ = std::move(file);
       if (logAllocation) LogAllocation(databank, swapPath);
       return claim;
     }
     platform::FileFacts swapFacts = platform::Stat(swapPath);
     if (!swapFacts.exists) {
       if (++failedCreates < kCreateAttempts) continue;
-      if (logAllocation) LogAllocation(databank, swapPath);
+      LogUnavailable(swapPath);
       return SwapClaim(swapPath, State::Unavailable);
     }
     if (wait.Pass(swapFacts) == ConflictWait::Step::GiveUp) {
@@ -165,14 +218,18 @@ SwapClaim SwapClaim::Take(const std::string& databank, bool logAllocation,
   }
 }
 
+bool SwapClaim::StillHeld() const {
+  if (state_ != State::Held) return false;
+  platform::FileFacts facts = platform::Stat(swapPath_);
+  return facts.exists && SameIdentity(facts.identity, identity_);
+}
+
 void SwapClaim::Release() {
   if (state_ != State::Held) return;
-  state_ = State::Unavailable;
   // Only the file this claim created is removed; a writer that timed us out may hold the name.
-  platform::FileFacts facts = platform::Stat(swapPath_);
-  if (facts.exists && SameIdentity(facts.identity, identity_)) {
-    platform::CurrentHost().Remove(swapPath_);
-  }
+  if (StillHeld()) platform::CurrentHost().Remove(swapPath_);
+  state_ = State::Unavailable;
+  lockFile_.reset();
 }
 
 }  // namespace Internal

@@ -28,7 +28,12 @@ int TakeLowestFreeNumber() {
 File::File() : number_(TakeLowestFreeNumber()) {}
 
 File::~File() {
-  NumbersInUse()[static_cast<size_t>(number_ - 1)] = false;
+  ReleaseNumber();
+}
+
+void File::ReleaseNumber() {
+  if (number_ != 0) NumbersInUse()[static_cast<size_t>(number_ - 1)] = false;
+  number_ = 0;
 }
 
 }  // namespace platform

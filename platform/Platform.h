@@ -69,6 +69,9 @@ class File {
   File& operator=(const File&) = delete;
 
   int Number() const { return number_; }
+  // Gives the file number back while the file stays open: a file kept open only for its lock is
+  // named by no diagnostic line, so it must not shift the numbers of the files that are.
+  void ReleaseNumber();
 
   // Reads the next line; a line ends at CR LF or at a lone CR (a lone LF stays in the line).
   // Returns false at the end of the file or on a failure (ReadFailed tells them apart).

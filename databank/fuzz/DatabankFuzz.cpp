@@ -98,13 +98,27 @@ std::string FirstNonEmptyValue(std::string_view bytes, const std::string& key) {
 }
 
 // The rewrite drops blank lines, lines with an empty key, empty entries and the key's lines.
+bool Dropped(const std::string& line, const std::string& key) {
+  std::string trimmed = Forms::Trim(line);
+  if (trimmed.empty() || trimmed.front() == '=') return true;
+  return HasEntry(line) && (ValueOf(line).empty() || Matches(line, key));
+}
+
+// A dropped line that holds an LF keeps what follows its first LF, judged the same way.
 std::string Rewritten(std::string_view bytes, const std::string& key) {
   std::string result;
   for (const ModelLine& line : SplitLines(bytes)) {
-    std::string trimmed = Forms::Trim(line.text);
-    if (trimmed.empty() || trimmed.front() == '=') continue;
-    if (HasEntry(line.text) && (ValueOf(line.text).empty() || Matches(line.text, key))) continue;
-    result += line.text + "\r\n";
+    std::string text = line.text;
+    bool kept = true;
+    while (Dropped(text, key)) {
+      size_t lineFeed = text.find('\n');
+      if (lineFeed == std::string::npos) {
+        kept = false;
+        break;
+      }
+      text.erase(0, lineFeed + 1);
+    }
+    if (kept) result += text + "\r\n";
   }
   return result;
 }
@@ -130,7 +144,8 @@ std::optional<std::string> ExpectedAfterSet(const std::optional<std::string>& be
   if (Forms::EqualsIgnoringCase(ValueOf(line->text), Forms::Trim(value))) return before;
   size_t afterEquals = line->text.find('=') + 1;
   size_t room = line->text.size() - afterEquals;
-  if (value.size() > room)
+  // A line holding an LF is never written in place.
+  if (value.size() > room || line->text.find('\n') != std::string::npos)
     return Rewritten(*before, key) + Forms::Trim(key) + "=" + Forms::Trim(value) + "\r\n";
   std::string after = *before;
   std::string padded = value + std::string(room - value.size(), ' ');
@@ -223,15 +238,22 @@ class DatabankRun {
       Require(Data::Query(Databank, key) == FirstValue(*after, key),
               "a fresh Query gives the key's first value", key);
     }
-    if (before) CheckOtherKeys(*before, key);
+    if (before) CheckOtherKeys(*before, *after, key);
 
     std::optional<std::string> settled = Contents();
     write();
     Require(Contents() == settled, "the same write repeated changes nothing");
   }
 
+  static bool HasLoneLineFeed(const std::string& bytes) {
+    for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+      if (at == 0 || bytes[at - 1] != '\r') return true;
+    return false;
+  }
+
   // Runs Query for every other key of the file as it was before the write.
-  void CheckOtherKeys(const std::string& before, const std::string& writtenKey) {
+  void CheckOtherKeys(const std::string& before, const std::string& after,
+                      const std::string& writtenKey) {
     std::vector<std::string> checked;
     for (const ModelLine& line : SplitLines(before)) {
       if (!HasEntry(line.text)) continue;
@@ -242,8 +264,13 @@ class DatabankRun {
         seen = seen || Forms::EqualsIgnoringCase(earlier, key);
       if (seen) continue;
       checked.push_back(key);
-      std::string first = FirstValue(before, key);
       std::string now = Data::Query(Databank, key);
+      // A rewrite keeps the rest of a dropped line after its lone LF, which may now come first.
+      if (HasLoneLineFeed(before)) {
+        Require(now == FirstValue(after, key), "another key reads as the file now says", key);
+        continue;
+      }
+      std::string first = FirstValue(before, key);
       if (first.empty()) {
         Require(now.empty() || now == FirstNonEmptyValue(before, key),
                 "an empty entry of another key reads empty or gives way to its next value", key);

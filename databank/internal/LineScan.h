@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "databank/internal/ReadFailures.h"
 #include "platform/Platform.h"
 
 namespace Data::Internal {
@@ -20,7 +21,8 @@ struct ScannedLine {
 
 // Reads the file at `path` from its first line, calling visit(const ScannedLine&) for each line
 // until it returns false or the file ends; the file is closed before returning. Returns the file
-// number the file held while open, 0 when it could not be opened.
+// number the file held while open, 0 when it could not be opened. A read that fails is noted for
+// ReadWatch.
 template <typename Visitor>
 int ScanLines(const std::string& path, Visitor&& visit) {
   std::unique_ptr<platform::File> file = platform::Open(path, platform::OpenMode::Read);
@@ -31,6 +33,7 @@ int ScanLines(const std::string& path, Visitor&& visit) {
     ++number;
     if (!visit(ScannedLine{text, file->LastLineStart(), number})) break;
   }
+  if (file->ReadFailed()) NoteReadFailure();
   return file->Number();
 }
 

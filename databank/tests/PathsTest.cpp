@@ -66,6 +66,9 @@ TEST_F(PathsTest, InitTakesTheFirstTemporaryFolderAndRecordsAChoiceMadeHere) {
       {"a=1\r\n", "", "", "C:\\U", "C:\\U", "a=1\r\nTemporary path=C:\\U\r\n"},
       {nullptr, "", "", "", "C:\\Prog", "Temporary path=C:\\Prog\r\n"},
   };
+  // A write takes the swap name in the temporary folder, so the folders chosen exist.
+  host.CreateFolder("C:\\K");
+  host.CreateFolder("C:\\U");
   for (const Case& test : cases) {
     Data::ResetForTests();
     host.Remove("C:\\FileLoc");

@@ -98,15 +98,27 @@ TEST_F(RewriteFaultTest, EveryEntrySurvivesAStopAtAnyStepAndTheNextWriterRecover
   }
 }
 
-TEST_F(RewriteFaultTest, SwapHoldsTheOldDatabankWhileTheNewOneIsBuilt) {
+TEST_F(RewriteFaultTest, SwapStaysEmptyAndTheNewFileReachesTheDiskBeforeItReplaces) {
+  // A program of the older rename protocol whose rename fails because the name is taken copies
+  // the swap onto the databank: an empty swap gives it nothing to duplicate.
   Write(kBank, kBefore);
-  std::string swapDuringReplace;
-  host.SetFaultHook([&](std::string_view operation, const std::string&) {
+  std::string swapDuringReplace = "not seen";
+  std::vector<std::string> steps;
+  host.SetFaultHook([&](std::string_view operation, const std::string& path) {
     if (operation == "Replace") swapDuringReplace = Bytes(kSwap);
+    if (operation != "Open") steps.push_back(std::string(operation) + " " + path);
   });
   Data::Set(kBank, "k", "longer value");
-  EXPECT_EQ(swapDuringReplace, kBefore);
+  EXPECT_EQ(swapDuringReplace, "");
   EXPECT_FALSE(Exists(kSwap));
+  // The new content is flushed before the rename, the folder entry after it.
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "Write " + kTemporary,
+                       "Sync " + kTemporary,
+                       "Replace " + kTemporary,
+                       "SyncFolder " + std::string(kBank),
+                       "Remove " + std::string(kSwap),
+                   }));
 }
 
 TEST_F(RewriteFaultTest, DatabankIsWholeAtEveryStepOfARewrite) {

@@ -189,6 +189,15 @@ TEST_F(SerialTest, AppendSerialThatWritesNothingLeavesItsNumberFree) {
   }
 }
 
+TEST_F(SerialTest, AppendSerialOfABlankValueOffersItsNumberAgainWhicheverSlotComesFirst) {
+  WriteDatabank("Font1=a\r\n");
+  // One store beforehand puts the probe's answer in slot 2, so that a wrong offer of the next
+  // number would land in slot 0 and be found first.
+  EXPECT_EQ(NextFreeSerial(databank, "Size"), 1);
+  AppendSerial(databank, "Font", "   ");
+  EXPECT_EQ(NextFreeSerial(databank, "Font"), 2);
+}
+
 TEST_F(SerialTest, SimpleAddSerialReplacesTheKeyWithOneLineAtTheEnd) {
   WriteDatabank("Font2=old\r\nSize=3\r\nfont2 = older\r\n");
   StartLog();
@@ -245,6 +254,8 @@ TEST_F(SerialTest, RemovalsMoveTheLastRecordIntoTheFreedNumber) {
        "X1=A\r\nOldX9=B\r\n"},
       {"found key keeps its spelling when the value moves in by a rewrite",
        "x1=A\r\nx2=B\r\nx3=Longer\r\n", byValue("b"), "x1=A\r\nx2=Longer\r\n"},
+      {"a number with a leading zero is no record of the list", "X1=A\r\nX02=B\r\nX2=C\r\nX3=D\r\n",
+       byValue("B"), "X1=A\r\nX02=B\r\nX2=C\r\nX3=D\r\n"},
       {"number of the last", list, byNumber(3), "X1=A\r\nX2=B\r\n"},
       {"number of the first", list, byNumber(1), "X1=C\r\nX2=B\r\n"},
       {"number in the middle", list, byNumber(2), "X1=A\r\nX2=C\r\n"},
@@ -322,7 +333,8 @@ TEST_F(SerialTest, RemoveAllSerialsGivesUpOnASwapThatCannotBeRemoved) {
   ASSERT_GE(messages.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
             (std::vector<std::string>{
-                "!!! Swap conflict [C:\\Prog\\DSP.Data.Serials.txt.TMP] TIMEOUT. File removed.",
+                "!!! Swap conflict [C:\\Prog\\DSP.Data.Serials.txt.TMP] TIMEOUT. File cannot be "
+                "removed. Write skipped.",
                 "Database C:\\Data\\Serials.txt serial 0 RemoveAllSerials [Font]",
                 "Swap serial 0 RemoveAllSerials",
             }));

@@ -21,8 +21,10 @@ TEST_F(SetTest, InPlaceKeepsLineLengthAndWritesOnlyDifferingBytes) {
   host.ResetCounts();
   Data::Set(kBank, "k", "new");
   EXPECT_EQ(Bytes(kBank), "a=1\r\nk=new      \r\nb=2\r\n");
-  // "old value" and "new      " differ in all but the fourth character.
-  EXPECT_EQ(host.Counts().bytesWritten - static_cast<int64_t>(Bytes(kLog).size()), 8);
+  // The whole room goes in one write; the log counts the bytes that differ ("old value" and
+  // "new      " differ in all but the fourth character).
+  EXPECT_EQ(host.Counts().write - 4, 1);
+  EXPECT_EQ(host.Counts().bytesWritten - static_cast<int64_t>(Bytes(kLog).size()), 9);
   EXPECT_EQ(LogMessages(), (Messages{
                                "Database C:\\Data\\x.txt serial 0 Set [k], [new      ]",
                                " Methods: Overwriting existant. Inscribing. String enlarged (to "

@@ -125,10 +125,10 @@ TEST_F(SwapFileTest, SwapThatCannotBeRemovedEndsTheWaitAndLeavesTheDatabank) {
   Data::Query(kBank, "k");
   Data::Set(kBank, "k", "longer value");
   EXPECT_EQ(Bytes(kBank), "k=old\r\n");
-  EXPECT_LT(host.SleptMilliseconds(), 7500);
-  // The time-out line, once: the wait ends instead of logging it on every pass.
-  EXPECT_EQ(LogMessages(),
-            (Messages{"!!! Swap conflict [C:\\TEMP\\DSP.Data.x.txt.TMP] TIMEOUT. File removed."}));
+  // The time-out line, once, saying what happened: the wait ends instead of logging it on every
+  // pass, and the later writes below meet the same file and give up without another wait.
+  EXPECT_EQ(LogMessages(), (Messages{"!!! Swap conflict [C:\\TEMP\\DSP.Data.x.txt.TMP] TIMEOUT. "
+                                     "File cannot be removed. Write skipped."}));
   // The write did not happen, so no cache answers with its value.
   EXPECT_EQ(Data::Query(kBank, "k"), "old");
   // In-place writes and appends wait for the name as well.
@@ -136,13 +136,25 @@ TEST_F(SwapFileTest, SwapThatCannotBeRemovedEndsTheWaitAndLeavesTheDatabank) {
   Data::Set(kBank, "other", "1");
   EXPECT_EQ(Bytes(kBank), "k=old\r\n");
   EXPECT_EQ(Data::AllocateSwap(kBank), "");
+  EXPECT_LT(host.SleptMilliseconds(), 7500);
+  EXPECT_EQ(LogMessages().size(), 1u);
 }
 
-TEST_F(SwapFileTest, MissingTemporaryFolderDoesNotStopWrites) {
+TEST_F(SwapFileTest, WithoutASwapNoWriteHappensAndTheSkipIsLoggedOnce) {
+  // Writers that went on without the guard all wrote one temporary file and lost each other's
+  // entries; a write that cannot have the swap name is skipped.
   Data::TempDir = "C:\\NoSuchFolder";
   Write(kBank, "k=old\r\n");
   Data::Set(kBank, "k", "new");
   Data::Set(kBank, "a", "1");
   Data::Set(kBank, "k", "longer value");
-  EXPECT_EQ(Bytes(kBank), "a=1\r\nk=longer value\r\n");
+  Data::RemoveEntry(kBank, "k");
+  EXPECT_EQ(Bytes(kBank), "k=old\r\n");
+  EXPECT_EQ(Data::Query(kBank, "k"), "old");
+  EXPECT_EQ(LogMessages(), (Messages{"!!! Swap file [C:\\NoSuchFolder\\DSP.Data.x.txt.TMP] cannot "
+                                     "be created. Write skipped."}));
+  // Once the folder is there, writing goes on.
+  host.CreateFolder("C:\\NoSuchFolder");
+  Data::Set(kBank, "k", "new");
+  EXPECT_EQ(Bytes(kBank), "k=new\r\n");
 }

@@ -45,6 +45,8 @@ TEST_F(InterfaceAccessTest, MissingTemporaryPathIsChosenInOrderAndRecorded) {
       {"", "", "C:\\TMP", "C:\\TMP"},
       {"", "", "", "C:\\Prog"},
   };
+  // The index is written under the swap name in the chosen folder, so the folders exist.
+  for (const char* folder : {"C:\\Kelo", "C:\\TEMP", "C:\\TMP"}) host.CreateFolder(folder);
   for (const Case& item : cases) {
     SCOPED_TRACE(item.expected);
     Data::ResetForTests();

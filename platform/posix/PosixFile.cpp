@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -276,7 +277,13 @@ bool PosixFile::AtEnd() {
 bool PosixFile::Write(std::string_view text) {
   if (!IsWriting(mode_)) return false;
   if (observer_) observer_->BeforeWrite("Write", windowsPath_, text.size());
-  return WriteAll(descriptor_, text.data(), text.size());
+  size_t allowed = WriteLimit(text.size());
+  bool written = WriteAll(descriptor_, text.data(), allowed);
+  return written && allowed == text.size();
+}
+
+size_t PosixFile::WriteLimit(size_t bytes) {
+  return observer_ ? std::min(bytes, observer_->WriteLimit(windowsPath_, bytes)) : bytes;
 }
 
 bool PosixFile::ReadBytes(int64_t position, size_t count, std::string& bytes) {
@@ -304,15 +311,16 @@ bool PosixFile::ReadBytes(int64_t position, size_t count, std::string& bytes) {
 bool PosixFile::WriteBytes(int64_t position, std::string_view bytes) {
   if (position < 1 || mode_ != OpenMode::Bytes) return false;
   if (observer_) observer_->BeforeWrite("WriteBytes", windowsPath_, bytes.size());
+  size_t allowed = WriteLimit(bytes.size());
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+  while (done < allowed) {
+    ssize_t written = ::pwrite(descriptor_, bytes.data() + done, allowed - done,
                                static_cast<off_t>(position - 1 + static_cast<int64_t>(done)));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     done += static_cast<size_t>(written);
   }
-  return true;
+  return allowed == bytes.size();
 }
 
 bool PosixFile::Lock() {

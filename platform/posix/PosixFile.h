@@ -54,6 +54,8 @@ class PosixFile final : public File {
   PosixFile(int descriptor, OpenMode mode, WriteObserver* observer, std::string windowsPath);
   // Makes at least one unread byte available; false at the end of the file or on a failure.
   bool HaveData();
+  // How many bytes of a write of `bytes` the observer lets through.
+  size_t WriteLimit(size_t bytes);
   // True when the observer makes the read at this offset fail.
   bool ReadMustFail(int64_t position);
 

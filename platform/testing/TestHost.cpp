@@ -212,6 +212,10 @@ bool TestHost::ReadFails(const std::string& windowsPath, int64_t position) {
   return readFault_ && readFault_(windowsPath, position);
 }
 
+size_t TestHost::WriteLimit(const std::string& windowsPath, size_t bytes) {
+  return writeFault_ ? writeFault_(windowsPath, bytes) : bytes;
+}
+
 bool TestHost::SyncFolder(const std::string& path) {
   BeforeOperation("SyncFolder", path);
   ++counts_.syncFolder;

@@ -129,6 +129,10 @@ class TestHost : public PosixHost, private posix::WriteObserver {
   // 0-based offset; true makes that read fail as an I/O error would (a failing disk).
   using ReadFault = std::function<bool(const std::string& path, int64_t position)>;
   void SetReadFault(ReadFault fault) { readFault_ = std::move(fault); }
+  // Asked before every write with its Windows path and size; the answer is how many bytes reach
+  // the file before the write fails as on a full disk (the size or more: no failure).
+  using WriteFault = std::function<size_t(const std::string& path, size_t bytes)>;
+  void SetWriteFault(WriteFault fault) { writeFault_ = std::move(fault); }
 
   FileFacts Stat(const std::string& path) override;
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
@@ -146,6 +150,7 @@ class TestHost : public PosixHost, private posix::WriteObserver {
                    size_t bytes) override;
   void BeforeSync(const std::string& windowsPath) override;
   bool ReadFails(const std::string& windowsPath, int64_t position) override;
+  size_t WriteLimit(const std::string& windowsPath, size_t bytes) override;
   void BeforeOperation(std::string_view operation, const std::string& path);
 
   Host* previousHost_;
@@ -168,6 +173,7 @@ class TestHost : public PosixHost, private posix::WriteObserver {
   FileCallCounts counts_;
   FaultHook faultHook_;
   ReadFault readFault_;
+  WriteFault writeFault_;
 };
 
 }  // namespace platform::testing

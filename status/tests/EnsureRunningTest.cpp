@@ -219,7 +219,16 @@ TEST_F(EnsureRunningTest, StartedProgramRegistersItselfAndEndsTheWait) {
   EXPECT_EQ(host.StartedPrograms().size(), 1u);
   EXPECT_EQ(LogTexts().back(), " App now running!");
   EXPECT_TRUE(STATUS::IsRunning("Helper"));
-  EXPECT_TRUE(STATUS::GetRunPath("Helper").ends_with("\\kelo_status_registrar.EXE"));
+  // The program writes its path after its running entry; each write reaches the disk first, so
+  // the path may follow a moment later.
+  std::string path;
+  for (int pass = 0; pass < 500 && !path.ends_with("\\kelo_status_registrar.EXE"); ++pass) {
+    if (pass > 0) host.Sleep(10);
+    std::string key = "Helper path";
+    Data::ForgetCached(key);
+    path = STATUS::GetRunPath("Helper");
+  }
+  EXPECT_TRUE(path.ends_with("\\kelo_status_registrar.EXE")) << path;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "messaging/IOInternal.h"
 #include "platform/Forms.h"
 #include "platform/Platform.h"
+#include "queue/Queue.h"
 
 namespace IO {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/PosixHost.h"
+#include "platform/Platform.h"
 
 namespace platform {
 namespace {
@@ -6,11 +6,6 @@ namespace {
 Host* installedHost = nullptr;
 
 }  // namespace
-
-Host& SystemHost() {
-  static PosixHost host;
-  return host;
-}
 
 Host& CurrentHost() {
   return installedHost ? *installedHost : SystemHost();

@@ -12,6 +12,7 @@
 #include "logs_interface/File.h"
 #include "messaging/IO.h"
 #include "platform/testing/TestHost.h"
+#include "queue/Queue.h"
 #include "status/STATUS.h"
 
 namespace MessagingTesting {

@@ -8,6 +8,7 @@
 #include "messaging/IO.h"
 #include "platform/Forms.h"
 #include "platform/Platform.h"
+#include "queue/Queue.h"
 #include "tools/kelo/Commands.h"
 
 namespace kelo {

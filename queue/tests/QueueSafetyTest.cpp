@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "logs_interface/tests/QueueFixture.h"
+#include "queue/tests/QueueFixture.h"
 
 namespace {
 

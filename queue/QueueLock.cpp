@@ -1,8 +1,8 @@
 // The lock that our writers and the remover of an interface file take around every change.
 #include <algorithm>
 
-#include "logs_interface/QueueInternal.h"
 #include "platform/Platform.h"
+#include "queue/QueueInternal.h"
 
 namespace File::internal {
 

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "logs_interface/File.h"
-#include "logs_interface/tests/QueueSeries.h"
 #include "platform/Platform.h"
+#include "queue/Queue.h"
+#include "queue/tests/QueueSeries.h"
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 5) return 2;

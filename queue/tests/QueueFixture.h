@@ -10,6 +10,7 @@
 #include "databank/Data.h"
 #include "logs_interface/File.h"
 #include "platform/testing/TestHost.h"
+#include "queue/Queue.h"
 #include "status/STATUS.h"
 
 namespace QueueTesting {

@@ -8,8 +8,9 @@
 
 #include "databank/Data.h"
 #include "logs_interface/File.h"
-#include "logs_interface/tests/QueueSeries.h"
 #include "platform/testing/TestHost.h"
+#include "queue/Queue.h"
+#include "queue/tests/QueueSeries.h"
 #include "status/STATUS.h"
 
 namespace {

@@ -14,9 +14,10 @@
 
 #include "logs_interface/File.h"
 #include "logs_interface/LogsInternal.h"
-#include "logs_interface/QueueInternal.h"
 #include "platform/Forms.h"
 #include "platform/Platform.h"
+#include "queue/Queue.h"
+#include "queue/QueueInternal.h"
 
 namespace File {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "logs_interface/tests/QueueSeries.h"
+#include "queue/tests/QueueSeries.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The interface-file queue: appending an entry and reading the oldest one.
+#include "queue/Queue.h"
 #include "logs_interface/File.h"
 #include "logs_interface/LogsInternal.h"
-#include "logs_interface/QueueInternal.h"
 #include "platform/Forms.h"
 #include "platform/Platform.h"
+#include "queue/QueueInternal.h"
 
 namespace File {
 

@@ -1,8 +1,9 @@
 // Source headers: the sending computer's identity in front of a text that travels between
 // applications.
 #include "logs_interface/File.h"
-#include "logs_interface/QueueInternal.h"
 #include "platform/Forms.h"
+#include "queue/Queue.h"
+#include "queue/QueueInternal.h"
 #include "status/STATUS.h"
 
 namespace File {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "logs_interface/File.h"
-#include "logs_interface/tests/QueueFixture.h"
+#include "queue/Queue.h"
+#include "queue/tests/QueueFixture.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "logs_interface/File.h"
-#include "logs_interface/tests/QueueFixture.h"
+#include "queue/Queue.h"
+#include "queue/tests/QueueFixture.h"
 
 namespace {
 

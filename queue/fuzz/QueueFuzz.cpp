@@ -28,6 +28,7 @@
 #include "platform/Forms.h"
 #include "platform/testing/FuzzProperty.h"
 #include "platform/testing/TestHost.h"
+#include "queue/Queue.h"
 #include "status/STATUS.h"
 
 namespace {

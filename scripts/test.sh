@@ -9,9 +9,10 @@ jobs="$(nproc)"
 for config in release asan; do
   build="$here/build/$config"
   sanitize=OFF
-  [ "$config" = asan ] && sanitize=ON
+  werror=ON
+  if [ "$config" = asan ]; then sanitize=ON werror=OFF; fi
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELO_SANITIZE=$sanitize \
-    -DKELO_WERROR=ON
+    -DKELO_WERROR=$werror
   cmake --build "$build" -j "$jobs"
 done
 for config in release asan; do

@@ -9,10 +9,9 @@ jobs="$(nproc)"
 for config in release asan; do
   build="$here/build/$config"
   sanitize=OFF
-  werror=ON
-  if [ "$config" = asan ]; then sanitize=ON werror=OFF; fi
+  [ "$config" = asan ] && sanitize=ON
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELO_SANITIZE=$sanitize \
-    -DKELO_WERROR=$werror
+    -DKELO_WERROR=ON
   cmake --build "$build" -j "$jobs"
 done
 for config in release asan; do

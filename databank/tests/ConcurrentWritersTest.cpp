@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "databank/tests/ConcurrentPlan.h"
+#include "databank/tests/WholeFile.h"
 #include "platform/Forms.h"
 
 namespace {
@@ -21,12 +22,7 @@ namespace fs = std::filesystem;
 constexpr int kWriters = 4;
 constexpr int kMilliseconds = 3000;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream content;
-  content << stream.rdbuf();
-  return content.str();
-}
+using databank_testing::ReadAll;
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "databank/tests/WholeFile.h"
 #include "platform/Forms.h"
 
 namespace {
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr int kKills = 300;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream content;
-  content << stream.rdbuf();
-  return content.str();
-}
+using databank_testing::ReadAll;
 
 // What the writers confirmed, and the operation the last kill cut short.
 struct Model {

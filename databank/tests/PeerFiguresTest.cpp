@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "databank/tests/PeerPlan.h"
+#include "databank/tests/WholeFile.h"
 #include "platform/Forms.h"
 
 namespace {
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr int kMilliseconds = 3000;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream content;
-  content << stream.rdbuf();
-  return content.str();
-}
+using databank_testing::ReadAll;
 
 struct Figures {
   int entries = 0;     // entries that should be there at the end, and entries removed

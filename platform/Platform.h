@@ -25,6 +25,13 @@ struct LocalTime {
   double SecondsSinceMidnight() const;
 };
 
+// The device and the file number of a file: equal for the same file under two names.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // What one metadata query tells about a path.
 struct FileFacts {
   bool exists = false;
@@ -33,7 +40,7 @@ struct FileFacts {
   LocalTime modified;           // last-modified time, as precisely as the file system keeps it
   int64_t modifiedSeconds = 0;  // the same time as whole seconds since 1970 (UTC); its fraction
                                 // is modified.nanosecond
-  uint64_t identity[2] = {};    // device and file number: equal for the same file under two names
+  FileIdentity identity;
 };
 
 // The last-modified date-time and the length of a file as one text, for caches that must notice

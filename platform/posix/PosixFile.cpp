@@ -163,8 +163,7 @@ FileFacts FactsFromStat(const struct stat& facts) {
   result.length = static_cast<int64_t>(facts.st_size);
   result.modified = LocalTimeOf(facts.st_mtim);
   result.modifiedSeconds = static_cast<int64_t>(facts.st_mtim.tv_sec);
-  result.identity[0] = static_cast<uint64_t>(facts.st_dev);
-  result.identity[1] = static_cast<uint64_t>(facts.st_ino);
+  result.identity = {static_cast<uint64_t>(facts.st_dev), static_cast<uint64_t>(facts.st_ino)};
   return result;
 }
 

@@ -427,8 +427,7 @@ TEST(Files, FactsTellLengthTimeAndIdentity) {
   EXPECT_EQ(facts.modified.nanosecond, 550'000'000);
   EXPECT_EQ(facts.modified.year, 2003);
   platform::FileFacts other = platform::Stat("C:\\Other.txt");
-  EXPECT_EQ(facts.identity[0], other.identity[0]);
-  EXPECT_EQ(facts.identity[1], other.identity[1]);
+  EXPECT_EQ(facts.identity, other.identity);
 
   auto file = platform::Open("C:\\Data.txt", OpenMode::Read);
   ASSERT_TRUE(host.Remove("C:\\Data.txt"));

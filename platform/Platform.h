@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class DriveMap;
+
 // A moment of the local clock. secondsSinceMidnight carries the fraction of the second.
 struct LocalTime {
   int year = 0;
@@ -169,6 +171,14 @@ class Host {
 
   // The decimal separator of the user's locale, for the single form of numbers.
   virtual char DecimalSeparator() = 0;
+
+  // The drive map of a host whose own paths have no drive letters (see DriveMap.h); nullptr on a
+  // host with drives of its own.
+  virtual DriveMap* Drives() { return nullptr; }
+  // The host's own path for a Windows path, and the Windows text for a host path: through the
+  // drive map where there is one, else as they are. Empty when no host path stands for it.
+  virtual std::string HostPath(const std::string& windowsPath);
+  virtual std::string WindowsPath(const std::string& hostPath);
 };
 
 // The host in use: the real one of this system unless a test installed another.

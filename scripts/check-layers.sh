@@ -89,11 +89,7 @@ refusal() {
 }
 
 # Includes known to break the order, each until the change named beside it lands.
-knownExceptions=(
-  # The drive map becomes a platform service of its own, asked through the platform header.
-  "tools/kelo/DatabankCommands.cpp platform/posix/PosixHost.h"
-  "status/tests/Registrar.cpp platform/posix/PosixHost.h"
-)
+knownExceptions=()
 known() {
   local exception
   for exception in "${knownExceptions[@]}"; do

@@ -77,7 +77,7 @@ LocalTime FromNanoseconds(int64_t nanoseconds) {
 
 TestHost::TestHost() : previousHost_(&CurrentHost()), driveC_(MakeTemporaryFolder()) {
   if (previousHost_ == &SystemHost()) previousHost_ = nullptr;
-  MapDrive('C', driveC_);
+  Drives()->Map('C', driveC_);
   SetNow({2003, 8, 15, 14, 3, 27, 0});
   SetProgramFolder("C:\\Prog");
   InstallHost(this);
@@ -139,12 +139,12 @@ void TestHost::Sleep(int milliseconds) {
 
 void TestHost::SetEnvironment(const std::string& name, const std::string& value) {
   environment_[Forms::UpperCase(name)] = value;
-  ForgetDriveFolders();
+  Drives()->ReadVariablesFrom([this](const std::string& name) { return HostEnvironment(name); });
 }
 
 void TestHost::UnsetEnvironment(const std::string& name) {
   environment_.erase(Forms::UpperCase(name));
-  ForgetDriveFolders();
+  Drives()->ReadVariablesFrom([this](const std::string& name) { return HostEnvironment(name); });
 }
 
 std::optional<std::string> TestHost::HostEnvironment(const std::string& name) {

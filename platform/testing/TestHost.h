@@ -56,7 +56,7 @@ class TestHost : public PosixHost, private posix::WriteObserver {
 
   // The host folder that stands for drive C: (a fresh temporary folder).
   const std::string& DriveC() const { return driveC_; }
-  // MapDrive(letter, hostFolder) of the POSIX host maps further drives.
+  // Drives()->Map(letter, hostFolder) maps further drives.
   // The whole content of a file by Windows path; empty when it cannot be read.
   std::string ReadFileBytes(const std::string& path);
   // Writes a whole file by Windows path, creating its folders; fails the test host loudly (throws

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/DriveMap.h"
 #include "platform/Forms.h"
 #include "platform/testing/TestHost.h"
 
@@ -380,10 +381,10 @@ TEST(Files, RepeatedPathsFollowTheFilesAsTheyAre) {
   std::string second = host.DriveC() + "/second";
   ASSERT_EQ(::mkdir(first.c_str(), 0700), 0);
   ASSERT_EQ(::mkdir(second.c_str(), 0700), 0);
-  host.MapDrive('D', first);
+  host.Drives()->Map('D', first);
   host.WriteFileBytes("D:\\x.txt", "1");
   EXPECT_TRUE(platform::Stat("D:\\x.txt").exists);
-  host.MapDrive('D', second);
+  host.Drives()->Map('D', second);
   EXPECT_FALSE(platform::Stat("D:\\x.txt").exists);
   EXPECT_FALSE(platform::Open("D:\\x.txt", OpenMode::Read));
 }

@@ -67,6 +67,11 @@ enum class OpenMode {
   Bytes,      // read and write single bytes at 1-based positions; fails when missing
 };
 
+// True for the modes that write text (Append, Truncate, CreateNew).
+inline bool WritesText(OpenMode mode) {
+  return mode == OpenMode::Append || mode == OpenMode::Truncate || mode == OpenMode::CreateNew;
+}
+
 // Only regular files open. Modes that write never follow a symbolic link at the path; Read follows
 // one unless it lies in a folder that others can write to and belongs to another user.
 // An open file. It holds the lowest file number from 1 that no other open file of the process
@@ -119,6 +124,9 @@ class File {
 
  protected:
   File();
+  // A file that wraps another (a test host's) takes over the number of the one it wraps, so the
+  // numbers stay those of the unwrapped files.
+  explicit File(File& wrapped);
 
  private:
   int number_;

@@ -115,20 +115,15 @@ FileFacts PosixHost::Stat(const std::string& path) {
   return posix::FactsFromStat(facts);
 }
 
+// The remembered path as written is tried first where the mode cannot create a file.
 std::unique_ptr<File> PosixHost::Open(const std::string& path, OpenMode mode) {
-  return OpenByWindowsPath(path, mode, nullptr, {});
-}
-
-std::unique_ptr<File> PosixHost::OpenByWindowsPath(const std::string& path, OpenMode mode,
-                                                   posix::WriteObserver* observer,
-                                                   const std::string& observedPath) {
   // Modes that create a file must first learn whether another spelling of the name exists.
   if (mode == OpenMode::Read || mode == OpenMode::Bytes) {
     const std::string& written = drives_.WrittenHostPath(path);
     if (written.empty()) return nullptr;
-    if (auto file = posix::PosixFile::Open(written, mode, observer, observedPath)) return file;
+    if (auto file = posix::PosixFile::Open(written, mode)) return file;
   }
-  return posix::PosixFile::Open(drives_.HostPath(path), mode, observer, observedPath);
+  return posix::PosixFile::Open(drives_.HostPath(path), mode);
 }
 
 bool PosixHost::Rename(const std::string& from, const std::string& to) {

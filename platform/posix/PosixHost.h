@@ -16,7 +16,6 @@
 
 #include "platform/Platform.h"
 #include "platform/posix/DriveMap.h"
-#include "platform/posix/WriteObserver.h"
 
 struct stat;
 
@@ -64,11 +63,6 @@ class PosixHost : public Host {
   virtual std::optional<std::string> HostEnvironment(const std::string& name);
   // Starts the program with these arguments (the first is the host path of the program).
   virtual bool Spawn(const std::vector<std::string>& arguments, int windowState);
-  // Opens the file a Windows path names, trying the remembered path as written first where the
-  // mode cannot create a file; the observer, when given, hears of the file's writes and reads.
-  std::unique_ptr<File> OpenByWindowsPath(const std::string& path, OpenMode mode,
-                                          posix::WriteObserver* observer,
-                                          const std::string& observedPath);
 
  private:
   std::optional<std::string> PrivateTemporaryFolder();

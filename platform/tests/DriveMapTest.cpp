@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/DriveMap.h"
+#include "platform/posix/PosixHost.h"
 #include "platform/testing/TestHost.h"
 
 namespace {

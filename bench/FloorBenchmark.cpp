@@ -4,7 +4,8 @@
 // host. Each figure is printed with its ratio to its floor, at 100, 1,000 and 100,000 lines, with
 // the heap allocations one operation makes.
 //
-// Usage: kelo_floor_benchmark [folder]   (default: $TMPDIR or /tmp)
+// Usage: kelo_floor_benchmark [folder [part]]   (folder: default $TMPDIR or /tmp; part: lookups,
+// serials, snapshot or writes; default all)
 #include <fcntl.h>
 #include <glib.h>
 #include <ini.h>
@@ -287,7 +288,9 @@ void RunSerials(const std::string& folder, int records) {
 
 int main(int argumentCount, char** arguments) {
   std::string folder;
-  if (argumentCount > 1) {
+  std::string part = argumentCount > 2 ? arguments[2] : "";
+  auto runs = [&](const char* name) { return part.empty() || part == name; };
+  if (argumentCount > 1 && *arguments[1]) {
     folder = arguments[1];
   } else {
     const char* temporary = std::getenv("TMPDIR");
@@ -307,8 +310,12 @@ int main(int argumentCount, char** arguments) {
   std::printf("|%s|%s|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(9, '-').c_str(),
               std::string(14, '-').c_str(), std::string(8, '-').c_str(),
               std::string(36, '-').c_str());
-  for (int lines : {100, 1000, 100000}) RunLookups(folder, lines);
-  for (int records : {1000, 8000, 100000}) RunSerials(folder, records);
+  if (runs("lookups")) {
+    for (int lines : {100, 1000, 100000}) RunLookups(folder, lines);
+  }
+  if (runs("serials")) {
+    for (int records : {1000, 8000, 100000}) RunSerials(folder, records);
+  }
 
   std::string command = "rm -rf '" + folder + "'";
   if (std::system(command.c_str()) != 0) return 1;

@@ -87,6 +87,44 @@ TEST_F(SerialTest, NextFreeSerialStopsAtTheFirstNumberWithoutValue) {
   }
 }
 
+// The one read must give what probing Query calls give, line endings, blanks, letter case, long
+// numbers and entries with empty values included: the answer, the file afterwards and the
+// cache the probes leave.
+TEST_F(SerialTest, NextFreeSerialAnswersAsProbingQueriesWould) {
+  const std::vector<std::string> contents = {
+      "Font1=a\rFont2=b\rFont3=c",
+      "Font1=a\nFont2=b\r\nFont3=c\r\n",
+      "Font01=a\r\nFont1=b\r\nFont2=c\r\n",
+      "  fONT1  =  a  \r\nFont2 =b\r\nFont3\r\nFont3=c\r\n",
+      "Font10=a\r\nFont1=b\r\nFont12345678=x\r\nFont2=c\r\n",
+      "Font123456789=x\r\nFont1234567890=y\r\nFont21474836470=z\r\nFont1=a\r\n",
+      "Font1=\r\nFont1=a\r\nFont2=b\r\n",
+      "Font1=a\r\nFont2=b\r\nFont2=\r\nFont3=   \r\nFont4=d\r\n",
+      "Font1=a\r\n\r\n\n\r\nFont2=b\r\r\nFont3=c\r\nFont4",
+      "Font-1=a\r\nFont+1=b\r\nFont 1=c\r\nFont1a=d\r\n",
+      "xFont1=a\r\nFon\r\nFont1=b\r\nFont2==c\r\n",
+  };
+  for (const std::string& content : contents) {
+    ClearCaches();
+    WriteDatabank(content);
+    int32_t probed = 1;
+    while (!Query(databank, "Font" + std::to_string(probed)).empty()) ++probed;
+    std::string probedFile = ReadDatabank();
+    std::vector<CacheEntry> probedCache(ReadCache.slots.begin(), ReadCache.slots.end());
+    int probedNext = ReadCache.next;
+
+    ClearCaches();
+    WriteDatabank(content);
+    EXPECT_EQ(NextFreeSerial(databank, "Font"), probed) << content;
+    EXPECT_EQ(ReadDatabank(), probedFile) << content;
+    EXPECT_EQ(ReadCache.next, probedNext) << content;
+    for (size_t slot = 0; slot < probedCache.size(); ++slot) {
+      EXPECT_EQ(ReadCache.slots[slot].key, probedCache[slot].key) << content;
+      EXPECT_EQ(ReadCache.slots[slot].value, probedCache[slot].value) << content;
+    }
+  }
+}
+
 TEST_F(SerialTest, NextFreeSerialReadsTheFileOnceWithTheEffectsOfItsProbes) {
   std::string records;
   for (int number = 1; number <= 200; ++number) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "databank/internal/Caches.h"
+#include "databank/internal/KeyMemory.h"
 #include "databank/internal/LineScan.h"
 #include "databank/internal/LineText.h"
 #include "databank/internal/ReadFailures.h"
@@ -125,11 +126,13 @@ bool RewriteKeepsBytes(const std::string& path, int64_t length, const KeepLine& 
 
 RewriteOutcome RewriteDatabank(const std::string& databank, const std::string& path,
                                const KeepLine& keepLine,
-                               const std::vector<std::string>& linesToAppend) {
+                               const std::vector<std::string>& linesToAppend,
+                               const KeepsBytes& keepsBytes) {
   RewriteOutcome outcome;
   if (linesToAppend.empty() && !platform::Exists(SwapPathOf(databank))) {
     platform::FileFacts facts = platform::Stat(path);
-    if (IsFile(facts) && RewriteKeepsBytes(path, facts.length, keepLine)) {
+    if (IsFile(facts) &&
+        (keepsBytes ? keepsBytes(path, facts) : RewriteKeepsBytes(path, facts.length, keepLine))) {
       outcome.ran = outcome.foundFile = outcome.skipped = true;
       outcome.stampAfter = platform::FileStamp(facts);
       return outcome;
@@ -169,15 +172,21 @@ WriteResult AppendLine(const std::string& path, const std::string& line, bool br
   auto file = platform::Open(path, platform::OpenMode::Append);
   if (!file) return WriteResult::Failed;
   fileNumber = file->Number();
-  int64_t lengthBefore = file->Facts().length;
+  platform::FileFacts before = file->Facts();
   // A part of a line would read as a shorter value, so an append that fails is cut off again.
   if (!file->Write((breakFirst ? "\r\n" : "") + line + "\r\n") || !file->Sync()) {
-    file->SetLength(lengthBefore);
+    file->SetLength(before.length);
     return WriteResult::Failed;
   }
   // A file the append created has its folder entry pushed to the disk as well.
-  if (lengthBefore == 0) platform::CurrentHost().SyncFolder(path);
-  return StillTheDatabank(path, *file, claim) ? WriteResult::Written : WriteResult::Disturbed;
+  if (before.length == 0) platform::CurrentHost().SyncFolder(path);
+  // The open file keeps its identity: the facts taken at the opening tell it.
+  platform::FileFacts after = platform::Stat(path);
+  if (!claim.StillHeld() || !after.exists || !SameIdentity(after, before)) {
+    return WriteResult::Disturbed;
+  }
+  if (!breakFirst) NoteAppendedLine(path, before, after, line);
+  return WriteResult::Written;
 }
 
 int AppendLineHoldingSwap(const std::string& databank, const std::string& path,

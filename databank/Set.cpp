@@ -4,6 +4,7 @@
 #include "databank/Data.h"
 #include "databank/internal/AccessLog.h"
 #include "databank/internal/Caches.h"
+#include "databank/internal/KeyMemory.h"
 #include "databank/internal/LineScan.h"
 #include "databank/internal/LineText.h"
 #include "databank/internal/ReadFailures.h"
@@ -48,15 +49,6 @@ KeyLine FindKeyLine(const std::string& path, const platform::FileFacts& facts,
 // The number of characters after the first "=": what an in-place value may take.
 size_t RoomOf(const std::string& line) {
   return line.size() - line.find('=') - 1;
-}
-
-// The rewrite keeps a line unless it is blank, has an empty key or an empty value, or is a line
-// of the key being written.
-bool KeptByRewrite(const std::string& line, const std::string& key) {
-  std::string_view trimmed = TrimmedView(line);
-  if (trimmed.empty() || trimmed.front() == '=') return false;
-  if (line.find('=') == std::string::npos) return true;
-  return !ValueView(line).empty() && !LineMatchesKey(line, key);
 }
 
 // True, after logging it, when the write cache shows the value recorded in the file as it
@@ -223,9 +215,17 @@ class SetOperation {
       linesToAppend.push_back(Forms::Trim(key_) + "=" + Forms::Trim(value_));
     }
     const std::string& key = key_;
+    KeepsBytes removalKeepsBytes;
+    // A removal of a key the file does not hold changes nothing: what a scan of the file found
+    // answers while the file is unchanged.
+    if (linesToAppend.empty()) {
+      removalKeepsBytes = [&key](const std::string& path, const platform::FileFacts& facts) {
+        return RemovalKeepsBytes(path, facts, key);
+      };
+    }
     RewriteOutcome outcome = RewriteDatabank(
         databank_, path_, [&key](const std::string& line) { return KeptByRewrite(line, key); },
-        linesToAppend);
+        linesToAppend, removalKeepsBytes);
     newFileNumber_ = outcome.newFileNumber;
     swapFileNumber_ = outcome.swapFileNumber;
     cacheable_ = outcome.replaced || outcome.skipped;

@@ -95,9 +95,13 @@ using KeepLine = std::function<bool(const std::string& line)>;
 // protocol may then be rebuilding the file. The skip keeps the snapshot's removal before each
 // font record from copying the whole databank every time, and leaves the file's stamp, on which
 // every cache of this and other programs relies, unchanged.
+// `keepsBytes`, when given, answers whether the rewrite would give the file back byte for byte
+// in place of reading it.
+using KeepsBytes = std::function<bool(const std::string& path, const platform::FileFacts& facts)>;
 RewriteOutcome RewriteDatabank(const std::string& databank, const std::string& path,
                                const KeepLine& keepLine,
-                               const std::vector<std::string>& linesToAppend);
+                               const std::vector<std::string>& linesToAppend,
+                               const KeepsBytes& keepsBytes = {});
 
 // How a guarded append or in-place write ended.
 enum class WriteResult {

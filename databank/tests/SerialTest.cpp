@@ -449,5 +449,44 @@ TEST_F(SerialTest, SnapshotRecordsAfterTheFirstWriteOnlyTheirOwnLine) {
             }));
 }
 
+// After one scan, a record's removal is answered from the keys found without opening the file,
+// so a record costs the same however long the list; a line another program adds or a
+// file it replaces is never missed.
+TEST_F(SerialTest, SnapshotRemovalsReadTheFileOnceAndStillSeeOtherWriters) {
+  WriteDatabank("OS=10\r\nFont1=Old\r\nWidth=800\r\n");
+  RemoveAllSerials(databank, "Font");
+  SimpleAddSerial(databank, "Font", "Face 1", 1);
+  for (int32_t number = 2; number <= 40; ++number) {
+    std::string key = "Font" + std::to_string(number);
+    host.ResetCounts();
+    RemoveEntry(databank, key);
+    EXPECT_EQ(host.Counts().open, 0) << number;
+    SimpleAddSerial(databank, "Font", "Face " + std::to_string(number), number);
+  }
+
+  struct Case {
+    const char* label;
+    std::function<void(const std::string& bytes)> change;
+  };
+  const Case cases[] = {
+      {"appended", [&](const std::string& bytes) { WriteDatabank(bytes + "Font41=Peer\r\n"); }},
+      {"rewritten",
+       [&](const std::string& bytes) {
+         host.Remove(databank);
+         WriteDatabank("Font41=Peer\r\n" + bytes);
+       }},
+  };
+  for (const Case& test : cases) {
+    std::string before = ReadDatabank();
+    test.change(before);
+    SimpleAddSerial(databank, "Font", "Face 41", 41);
+    std::string after = ReadDatabank();
+    EXPECT_EQ(after.find("Peer"), std::string::npos) << test.label;
+    EXPECT_EQ(after.find("Font41="), after.rfind("Font41=")) << test.label;
+    EXPECT_NE(after.find("Font41=Face 41\r\n"), std::string::npos) << test.label;
+    RemoveEntry(databank, "Font41");
+  }
+}
+
 }  // namespace
 }  // namespace Data::Testing

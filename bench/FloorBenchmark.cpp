@@ -284,6 +284,44 @@ void RunSerials(const std::string& folder, int records) {
   Data::ClearCaches();
 }
 
+// The snapshot pattern: RemoveAllSerials "Font", then SimpleAddSerial Font1..FontN, on a
+// databank of 50 other entries that held the list of the snapshot before. Returns nanoseconds
+// per font, the median of three runs.
+double SnapshotPerFont(const std::string& folder, int fonts) {
+  std::string hostPath = folder + "/snapshot-" + std::to_string(fonts) + ".txt";
+  std::string others;
+  for (int entry = 1; entry <= 50; ++entry) {
+    others += "Setting" + std::to_string(entry) + "=On\r\n";
+  }
+  std::string bank = OnDriveZ(hostPath);
+  std::vector<double> perFont;
+  for (int run = 0; run < 3; ++run) {
+    WriteFile(hostPath, others + SerialText(fonts));
+    Data::ClearCaches();
+    double start = NowNanoseconds();
+    Data::RemoveAllSerials(bank, "Font");
+    for (int font = 1; font <= fonts; ++font) {
+      Data::SimpleAddSerial(bank, "Font", "Font family " + std::to_string(font), font);
+    }
+    perFont.push_back((NowNanoseconds() - start) / fonts);
+  }
+  Check(Data::NextFreeSerial(bank, "Font") == fonts + 1, "the snapshot wrote every font");
+  std::sort(perFont.begin(), perFont.end());
+  return perFont[1];
+}
+
+void RunSnapshots(const std::string& folder) {
+  double first = 0;
+  for (int fonts : {100, 1000, 5000}) {
+    double perFont = SnapshotPerFont(folder, fonts);
+    if (first == 0) first = perFont;
+    char ratio[64];
+    std::snprintf(ratio, sizeof ratio, "%6.2fx the cost at 100 fonts", perFont / first);
+    std::printf("| %-46s | %7d | %12.0f | %6s | %-34s |\n", "snapshot pattern, per font", fonts,
+                perFont, "", ratio);
+  }
+}
+
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
@@ -316,6 +354,7 @@ int main(int argumentCount, char** arguments) {
   if (runs("serials")) {
     for (int records : {1000, 8000, 100000}) RunSerials(folder, records);
   }
+  if (runs("snapshot")) RunSnapshots(folder);
 
   std::string command = "rm -rf '" + folder + "'";
   if (std::system(command.c_str()) != 0) return 1;

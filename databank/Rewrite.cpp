@@ -161,13 +161,14 @@ bool SameFileState(const platform::FileFacts& first, const platform::FileFacts& 
          platform::FileStamp(first) == platform::FileStamp(second);
 }
 
-bool StillTheDatabank(const std::string& path, platform::File& file, const SwapClaim& claim) {
-  platform::FileFacts atPath = platform::Stat(path);
+bool StillTheDatabank(const std::string& path, platform::File& file, const SwapClaim& claim,
+                      platform::FileFacts& atPath) {
+  atPath = platform::Stat(path);
   return claim.StillHeld() && atPath.exists && SameIdentity(atPath, file.Facts());
 }
 
 WriteResult AppendLine(const std::string& path, const std::string& line, bool breakFirst,
-                       const SwapClaim& claim, int& fileNumber) {
+                       const SwapClaim& claim, int& fileNumber, platform::FileFacts& after) {
   fileNumber = 0;
   auto file = platform::Open(path, platform::OpenMode::Append);
   if (!file) return WriteResult::Failed;
@@ -181,7 +182,7 @@ WriteResult AppendLine(const std::string& path, const std::string& line, bool br
   // A file the append created has its folder entry pushed to the disk as well.
   if (before.length == 0) platform::CurrentHost().SyncFolder(path);
   // The open file keeps its identity: the facts taken at the opening tell it.
-  platform::FileFacts after = platform::Stat(path);
+  after = platform::Stat(path);
   if (!claim.StillHeld() || !after.exists || !SameIdentity(after, before)) {
     return WriteResult::Disturbed;
   }
@@ -194,11 +195,11 @@ int AppendLineHoldingSwap(const std::string& databank, const std::string& path,
   SwapClaim claim = SwapClaim::Take(databank, false);
   if (!claim.MayWrite()) return 0;
   int number = 0;
-  if (AppendLine(path, line, !platform::LastLineEnded(path), claim, number) ==
-      WriteResult::Failed) {
-    number = 0;
-  }
-  if (stampAfter) *stampAfter = StampOf(path);
+  platform::FileFacts after;
+  WriteResult result = AppendLine(path, line, !platform::LastLineEnded(path), claim, number, after);
+  if (result == WriteResult::Failed) number = 0;
+  // The facts the append checked were taken while the name was held, as the stamp must be.
+  if (stampAfter) *stampAfter = result == WriteResult::Failed ? StampOf(path) : FileStamp(after);
   return number;
 }
 

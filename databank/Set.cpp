@@ -150,10 +150,14 @@ class SetOperation {
           return Overwrite();
         }
       }
-      WriteResult result = method == Method::InPlace ? InPlace(line, claim) : Append(line, claim);
+      platform::FileFacts after;
+      WriteResult result =
+          method == Method::InPlace ? InPlace(line, claim, after) : Append(line, claim, after);
       if (result == WriteResult::Failed) return;
       if (result == WriteResult::Written) {
-        stampAfter_ = StampOf(path_);
+        // Facts the write checked under the claim; an in-place write that found its bytes
+        // already there took none.
+        stampAfter_ = after.exists ? platform::FileStamp(after) : StampOf(path_);
         cacheable_ = true;
         return;
       }
@@ -174,15 +178,15 @@ class SetOperation {
     Standard();
   }
 
-  WriteResult Append(const KeyLine& line, const SwapClaim& claim) {
+  WriteResult Append(const KeyLine& line, const SwapClaim& claim, platform::FileFacts& after) {
     methods_ = "Appending. ";
     int fileNumber = 0;
-    return AppendLine(path_, key_ + "=" + value_, !line.endsWithBreak, claim, fileNumber);
+    return AppendLine(path_, key_ + "=" + value_, !line.endsWithBreak, claim, fileNumber, after);
   }
 
   // The whole room goes in one write: a writer stopped between several writes would leave a
   // value nobody wrote. The log still counts the bytes that differ.
-  WriteResult InPlace(const KeyLine& line, const SwapClaim& claim) {
+  WriteResult InPlace(const KeyLine& line, const SwapClaim& claim, platform::FileFacts& after) {
     size_t room = RoomOf(line.text);
     methods_ = "Overwriting existant. Inscribing. ";
     written_ = value_;
@@ -205,7 +209,8 @@ class SetOperation {
       return WriteResult::Failed;
     }
     bytesInscribed_ = differing;
-    return StillTheDatabank(path_, *file, claim) ? WriteResult::Written : WriteResult::Disturbed;
+    return StillTheDatabank(path_, *file, claim, after) ? WriteResult::Written
+                                                        : WriteResult::Disturbed;
   }
 
   void Standard() {

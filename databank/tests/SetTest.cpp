@@ -235,3 +235,29 @@ TEST_F(SetTest, WriteCacheIsLeftAloneWhenSwitchedOff) {
   EXPECT_EQ(slot.value, "3");
   EXPECT_EQ(slot.stamp, platform::FileStamp(host.Stat(kBank)));
 }
+
+// Each opening and stat of a write has its purpose. Opens: the scan for the key, the claim of
+// the swap name, the databank for the write. Stats: the facts before the scan, the databank
+// checked again under the claim, and after the write the databank and the swap (still ours?)
+// and the swap once more when the claim gives the name back.
+TEST_F(SetTest, AppendAndInPlaceWriteMakeOnlyTheCallsTheyNeed) {
+  struct Case {
+    const char* label;
+    const char* key;
+    const char* value;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"append", "new", "v", "a=1\r\nk=old value\r\nnew=v\r\n"},
+      {"in place", "k", "new value", "a=1\r\nk=new value\r\n"},
+  };
+  for (const Case& test : cases) {
+    Write(kBank, "a=1\r\nk=old value\r\n");
+    Data::ClearCaches();
+    host.ResetCounts();
+    Data::Set(kBank, test.key, test.value);
+    EXPECT_EQ(Bytes(kBank), test.after) << test.label;
+    EXPECT_EQ(host.Counts().open, 3) << test.label;
+    EXPECT_EQ(host.Counts().stat, 5) << test.label;
+  }
+}

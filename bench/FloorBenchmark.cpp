@@ -284,6 +284,55 @@ void RunSerials(const std::string& folder, int records) {
   Data::ClearCaches();
 }
 
+// ---- Writes ----
+
+// open + pwrite of `text` at `offset` (+ fsync) + close.
+void RawWriteAt(const std::string& path, const std::string& text, off_t offset, bool flush) {
+  int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (descriptor < 0 || ::pwrite(descriptor, text.data(), text.size(), offset) < 0) std::abort();
+  if (flush && ::fsync(descriptor) != 0) std::abort();
+  ::close(descriptor);
+}
+
+// open for appending + write (+ fsync) + close.
+void RawAppend(const std::string& path, const std::string& text, bool flush) {
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (descriptor < 0 || ::write(descriptor, text.data(), text.size()) < 0) std::abort();
+  if (flush && ::fsync(descriptor) != 0) std::abort();
+  ::close(descriptor);
+}
+
+// Set in place (a value of the same length, alternating) and Set of a new key (an append) on a
+// databank of `lines` lines, beside the raw calls that write the same bytes, without and with
+// the flush the store makes so that a confirmed write survives a power loss.
+void RunWrites(const std::string& folder, int lines) {
+  std::string hostPath = folder + "/write-" + std::to_string(lines) + ".txt";
+  std::string rawPath = folder + "/write-raw-" + std::to_string(lines) + ".txt";
+  std::string text = DatabankText(lines);
+  WriteFile(hostPath, text);
+  WriteFile(rawPath, text);
+  std::string bank = OnDriveZ(hostPath);
+  const std::string key = kKey;
+  off_t valueOffset = static_cast<off_t>(text.size() - std::strlen(kValue) - 2);
+  Data::ClearCaches();
+  int turn = 0;
+  auto inPlace = [&] { Data::Set(bank, key, ++turn % 2 ? "value 54321" : "value 12345"); };
+  for (bool flush : {false, true}) {
+    PrintAgainst(flush ? "Set in place (raw: + fsync)" : "Set in place", lines,
+                 flush ? "open+pwrite+fsync+close" : "open+pwrite+close", inPlace,
+                 [&] { RawWriteAt(rawPath, "value 54321", valueOffset, flush); });
+  }
+  Check(Data::Query(bank, key).size() == std::strlen(kValue), "Set in place kept the length");
+  int appended = 0;
+  auto append = [&] { Data::Set(bank, "New key " + std::to_string(++appended), "v"); };
+  for (bool flush : {false, true}) {
+    PrintAgainst(flush ? "Set of a new key: append (raw: + fsync)" : "Set of a new key: append",
+                 lines, flush ? "open+append+fsync+close" : "open+append+close", append,
+                 [&] { RawAppend(rawPath, "New key=v\r\n", flush); });
+  }
+  Data::ClearCaches();
+}
+
 // The snapshot pattern: RemoveAllSerials "Font", then SimpleAddSerial Font1..FontN, on a
 // databank of 50 other entries that held the list of the snapshot before. Returns nanoseconds
 // per font, the median of three runs.
@@ -354,6 +403,7 @@ int main(int argumentCount, char** arguments) {
   if (runs("serials")) {
     for (int records : {1000, 8000, 100000}) RunSerials(folder, records);
   }
+  if (runs("writes")) RunWrites(folder, 100);
   if (runs("snapshot")) RunSnapshots(folder);
 
   std::string command = "rm -rf '" + folder + "'";

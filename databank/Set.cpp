@@ -31,8 +31,18 @@ struct KeyLine {
 KeyLine FindKeyLine(const std::string& path, const platform::FileFacts& facts,
                     const std::string& key) {
   KeyLine result;
-  int64_t lastLineEnd = -1;  // none read
   ReadWatch watch;
+  // Most keys are found by searching the file's blocks for their bytes.
+  StoredKeyLine stored = FindFirstKeyLine(path, key);
+  if (stored.complete) {
+    result.found = stored.found;
+    result.text = std::move(stored.text);
+    result.start = stored.start;
+    result.endsWithBreak = stored.lastLineEnded;
+    result.readFailed = watch.SawFailure();
+    return result;
+  }
+  int64_t lastLineEnd = -1;  // none read
   ScanLines(path, [&](const ScannedLine& line) {
     if (LineMatchesKey(line.text, key)) {
       result = KeyLine{true, line.text, line.start, true};

@@ -35,6 +35,11 @@ bool SameFile(const platform::FileFacts& first, const platform::FileFacts& secon
 
 }  // namespace
 
+bool StillAtPath(platform::File& file, const std::string& path) {
+  platform::FileFacts atPath = platform::Stat(path);
+  return atPath.exists && SameFile(file.Facts(), atPath);
+}
+
 bool IsEntryHeader(std::string_view line) {
   return line.starts_with("---");
 }
@@ -75,8 +80,7 @@ std::unique_ptr<platform::File> OpenLocked(const std::string& path, platform::Op
   for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
     file = platform::Open(path, mode);
     if (!file || !LockWithinLimit(*file)) return file;
-    platform::FileFacts atPath = platform::Stat(path);
-    if (atPath.exists && SameFile(file->Facts(), atPath)) return file;
+    if (StillAtPath(*file, path)) return file;
     file.reset();
   }
   // The path kept changing under us: the last file opened is as good a choice as any.

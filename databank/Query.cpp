@@ -121,25 +121,29 @@ struct SerialLines {
   }
 };
 
-// The first CR at or after `at`, or `end`: eight bytes at a time, as a line's end is where most
-// of the walk's time goes.
-const char* NextReturn(const char* at, const char* end) {
+// The CRs among the 64 bytes at `chunk`, bit i for chunk[i]: a whole block's line ends found
+// without a branch per byte or per line, where most of the walk's time went.
+uint64_t ReturnsIn(const char* chunk) {
+  uint64_t returns = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101;
-    constexpr uint64_t kHighs = 0x8080808080808080;
-    constexpr uint64_t kReturns = kOnes * '\r';
-    while (end - at >= 8) {
-      uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      uint64_t returns = word ^ kReturns;
-      // The lowest flagged byte is the first CR (flags above it can be false).
-      uint64_t flagged = (returns - kOnes) & ~returns & kHighs;
-      if (flagged) return at + std::countr_zero(flagged) / 8;
-      at += 8;
+    constexpr uint64_t kCarriageReturns = 0x0D0D0D0D0D0D0D0D;
+    constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7F;
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    for (int word = 0; word < 8; ++word) {
+      uint64_t bytes;
+      std::memcpy(&bytes, chunk + 8 * word, sizeof bytes);
+      uint64_t differing = bytes ^ kCarriageReturns;
+      // The high bit of each byte that was a CR, exactly (no carry crosses a byte).
+      uint64_t equal = ~(((differing & kLowSevenBits) + kLowSevenBits) | differing) & kHighBits;
+      // One bit per byte gathered into the byte's place in the mask.
+      returns |= (((equal >> 7) * 0x0102040810204080) >> 56) << (8 * word);
+    }
+  } else {
+    for (int index = 0; index < 64; ++index) {
+      returns |= static_cast<uint64_t>(chunk[index] == '\r') << index;
     }
   }
-  while (at < end && *at != '\r') ++at;
-  return at;
+  return returns;
 }
 
 // Reads the decimal digits at `at` (at most 10, more make no serial number) into `number`;
@@ -191,23 +195,28 @@ class SerialLineWalk {
   SerialLineWalk(std::string_view prefix, int32_t start, size_t room, SerialLines& result)
       : fold_(CaseFoldTable()), prefix_(prefix), start_(start), room_(room), result_(result) {}
 
-  // text[length] and the 7 bytes after it must be CRs that are not the file's: no check of a
-  // line's key then needs the end of the text.
+  // text[length] and the 63 bytes after it must be CRs that are not the file's: the walk reads
+  // whole 64-byte chunks, and no check of a line's key needs the end of the text.
   void Walk(const char* text, size_t length) {
     // A prefix holding "=" or a CR matches no key: no line's key holds either.
     if (prefix_.find_first_of("=\r") != std::string_view::npos) return;
     text_ = text;
-    end_ = text + length;
-    const char* at = text;
-    while (at < end_) {
-      at = Line(at) + 1;
-      if (at < end_ && *at == '\n') ++at;
+    const char* end = text + length;
+    const char* lineStart = text;
+    for (const char* chunk = text; chunk <= end; chunk += 64) {
+      for (uint64_t returns = ReturnsIn(chunk); returns != 0; returns &= returns - 1) {
+        const char* lineEnd = chunk + std::countr_zero(returns);
+        Line(lineStart, lineEnd);
+        if (lineEnd >= end) return;
+        lineStart = lineEnd + 1;
+        if (lineStart < end && *lineStart == '\n') ++lineStart;
+      }
     }
   }
 
  private:
-  // Notes the line that starts at `at` when it is a serial line; returns where it ends.
-  const char* Line(const char* at) {
+  // Notes the line from `at` to its CR at `lineEnd` when it is a serial line.
+  void Line(const char* at, const char* lineEnd) {
     while (*at == ' ') ++at;
     // Bytes equal as they stand need no folding; the closing CR stops a short line, as no
     // prefix holds one.
@@ -215,24 +224,20 @@ class SerialLineWalk {
       char found = *at;
       if (found != wanted &&
           fold_[static_cast<unsigned char>(found)] != fold_[static_cast<unsigned char>(wanted)]) {
-        return NextReturn(at, end_);
+        return;
       }
       ++at;
     }
-    if (*at == '0') return NextReturn(at, end_);
+    if (*at == '0') return;
     const char* digits = at;
     int64_t number = 0;
     at = ReadNumber(at, number);
-    if (at == digits || number > std::numeric_limits<int32_t>::max()) {
-      return NextReturn(at, end_);
-    }
+    if (at == digits || number > std::numeric_limits<int32_t>::max()) return;
     while (*at == ' ') ++at;
-    if (*at != '=') return NextReturn(at, end_);
+    if (*at != '=') return;
     const char* value = at + 1;
     while (*value == ' ') ++value;
-    const char* lineEnd = NextReturn(value, end_);
     Note(number, value, lineEnd);
-    return lineEnd;
   }
 
   void Note(int64_t number, const char* value, const char* lineEnd) {
@@ -256,10 +261,9 @@ class SerialLineWalk {
   size_t room_;
   SerialLines& result_;
   const char* text_ = nullptr;
-  const char* end_ = nullptr;
 };
 
-constexpr size_t kWalkPadding = 8;
+constexpr size_t kWalkPadding = 64;
 
 // Reads the whole file into one buffer: chunks that double from a block's size, so a small
 // databank costs one read and a large one a few, and a failing read keeps what came before it,
@@ -271,7 +275,7 @@ SerialLines ReadSerialLines(const std::string& path, std::string_view prefix, in
   if (!file) return result;
   result.fileNumber = file->Number();
   // One byte more than expected tells a file that grew; after the text, CRs that end its last
-  // line for the walk and let it look at eight bytes at once anywhere.
+  // line for the walk and let it read whole 64-byte chunks.
   size_t room = static_cast<size_t>(expectedLength) + 1;
   result.text.reset(new char[room + kWalkPadding]);
   size_t length = 0;

@@ -1,6 +1,19 @@
 # The test sources that only a POSIX system can run, left out of a Windows build by
 # kelo_add_test. Each says why; everything else in the test programs runs on Windows too.
 set(KELO_POSIX_ONLY_TEST_SOURCES
+  # The drive map and the program folder on drive C: exist on POSIX hosts only.
+  platform/tests/DriveMapTest.cpp
+  platform/tests/ProgramFolderTest.cpp
+  # Symbolic links, FIFOs, owner-only modes and a second user: POSIX file safety.
+  platform/tests/HostSafetyTest.cpp
+  # Sets its files up with POSIX calls (flock, chmod, utimensat, link); its cases run on Windows
+  # once they use the host's own calls.
+  platform/tests/FileTest.cpp
+  queue/tests/QueueSafetyTest.cpp
+  # A writer killed with SIGKILL at random moments.
+  databank/tests/KillTest.cpp
+  # A second user made with fork and setuid.
+  status/tests/LocationTest.cpp
 )
 
 # kelo_portable_test_sources(result a.cpp b.cpp ...): the sources (relative to the current

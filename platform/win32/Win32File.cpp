@@ -1,13 +1,11 @@
 #include "platform/win32/Win32File.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace platform::win32 {
 namespace {
 
-constexpr size_t readBufferSize = 64 * 1024;
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The largest piece one ReadFile or WriteFile call takes.
 constexpr size_t largestTransfer = 1u << 30;
@@ -161,66 +159,37 @@ Win32File::~Win32File() {
   ::CloseHandle(handle_);
 }
 
-bool Win32File::HaveData() {
-  if (bufferNext_ < bufferEnd_) return true;
-  if (readFailed_ || mode_ != OpenMode::Read) return false;
-  if (buffer_.empty()) buffer_.resize(readBufferSize);
-  bufferPosition_ += static_cast<int64_t>(bufferEnd_);
-  bufferNext_ = bufferEnd_ = 0;
-  DWORD count = 0;
-  if (!::ReadFile(handle_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &count, nullptr)) {
-    readFailed_ = true;
-    return false;
-  }
-  bufferEnd_ = count;
-  return count > 0;
-}
-
-bool Win32File::ReadLine(std::string& line) {
-  line.clear();
-  if (!HaveData()) return false;
-  lastLineStart_ = bufferPosition_ + static_cast<int64_t>(bufferNext_) + 1;
-  // A line beyond the bound is no line of a text file (a runaway file without line ends): reading
-  // fails rather than holding it all in memory.
-  auto beyondBound = [&] {
-    if (line.size() <= LineLengthLimit) return false;
-    readFailed_ = true;
-    line.clear();
-    return true;
-  };
-  for (;;) {
-    const char* start = buffer_.data() + bufferNext_;
-    size_t available = bufferEnd_ - bufferNext_;
-    const void* carriageReturn = std::memchr(start, '\r', available);
-    if (carriageReturn) {
-      size_t length = static_cast<size_t>(static_cast<const char*>(carriageReturn) - start);
-      line.append(start, length);
-      bufferNext_ += length + 1;
-      if (beyondBound()) return false;
-      // A line feed right after the carriage return belongs to the terminator.
-      if (HaveData() && buffer_[bufferNext_] == '\n') ++bufferNext_;
-      return !readFailed_;
-    }
-    line.append(start, available);
-    bufferNext_ = bufferEnd_;
-    if (beyondBound() || !HaveData()) return !readFailed_;
-  }
-}
-
-int64_t Win32File::ReadBlock(char* buffer, size_t size) {
-  if (readFailed_ || mode_ != OpenMode::Read) return -1;
+int64_t Win32File::ReadNext(char* buffer, size_t size) {
   DWORD count = 0;
   if (!::ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, largestTransfer)), &count,
                   nullptr)) {
-    readFailed_ = true;
     return -1;
   }
-  bufferPosition_ += count;
+  return count;
+}
+
+bool Win32File::ReadLine(std::string& line) {
+  if (mode_ != OpenMode::Read) {
+    line.clear();
+    return false;
+  }
+  return lines_.ReadLine(line, Source());
+}
+
+int64_t Win32File::ReadBlock(char* buffer, size_t size) {
+  if (lines_.ReadFailed() || mode_ != OpenMode::Read) return -1;
+  int64_t count = ReadNext(buffer, size);
+  if (count < 0) {
+    lines_.MarkFailed();
+    return -1;
+  }
+  lines_.Skip(count);
   return count;
 }
 
 bool Win32File::AtEnd() {
-  return !HaveData();
+  if (mode_ != OpenMode::Read) return true;
+  return lines_.AtEnd(Source());
 }
 
 bool Win32File::Write(std::string_view text) {
@@ -239,7 +208,7 @@ bool Win32File::ReadBytes(int64_t position, size_t count, std::string& bytes) {
     OVERLAPPED overlapped = At(position - 1 + static_cast<int64_t>(done));
     if (!::ReadFile(handle_, bytes.data() + done, piece, &got, &overlapped)) {
       // Reading from the end on gives ERROR_HANDLE_EOF: the end, not a failure.
-      if (::GetLastError() != ERROR_HANDLE_EOF) readFailed_ = true;
+      if (::GetLastError() != ERROR_HANDLE_EOF) lines_.MarkFailed();
       break;
     }
     if (got == 0) break;

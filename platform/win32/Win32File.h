@@ -3,8 +3,8 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/LineReader.h"
 #include "platform/Platform.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -27,9 +27,9 @@ class Win32File final : public File {
   ~Win32File() override;
 
   bool ReadLine(std::string& line) override;
-  int64_t LastLineStart() const override { return lastLineStart_; }
+  int64_t LastLineStart() const override { return lines_.LastLineStart(); }
   bool AtEnd() override;
-  bool ReadFailed() const override { return readFailed_; }
+  bool ReadFailed() const override { return lines_.ReadFailed(); }
   bool Write(std::string_view text) override;
   bool ReadBytes(int64_t position, size_t count, std::string& bytes) override;
   int64_t ReadBlock(char* buffer, size_t size) override;
@@ -42,18 +42,16 @@ class Win32File final : public File {
 
  private:
   Win32File(HANDLE handle, OpenMode mode);
-  // Makes at least one unread byte available; false at the end of the file or on a failure.
-  bool HaveData();
+  // The next bytes at the handle's position: their count, 0 at the end, -1 on a failure.
+  int64_t ReadNext(char* buffer, size_t size);
+  auto Source() {
+    return [this](char* buffer, size_t size, int64_t) { return ReadNext(buffer, size); };
+  }
   bool TakeLock(DWORD flags);
 
   HANDLE handle_;
   OpenMode mode_;
-  std::vector<char> buffer_;
-  size_t bufferNext_ = 0;       // next unread byte in buffer_
-  size_t bufferEnd_ = 0;        // bytes held in buffer_
-  int64_t bufferPosition_ = 0;  // file offset of buffer_[0]
-  int64_t lastLineStart_ = 0;   // 1-based
-  bool readFailed_ = false;
+  LineReader lines_;
   bool locked_ = false;
 };
 

@@ -4,6 +4,8 @@ set(KELO_POSIX_ONLY_TEST_SOURCES
   # The drive map and the program folder on drive C: exist on POSIX hosts only.
   platform/tests/DriveMapTest.cpp
   platform/tests/ProgramFolderTest.cpp
+  # Wraps the POSIX host by name to test the test host over it.
+  platform/tests/TestHostTest.cpp
   # Symbolic links, FIFOs, owner-only modes and a second user: POSIX file safety.
   platform/tests/HostSafetyTest.cpp
   # Sets its files up with POSIX calls (flock, chmod, utimensat, link); its cases run on Windows

@@ -1,0 +1,32 @@
+# The test sources that only a POSIX system can run, left out of a Windows build by
+# kelo_add_test. Each says why; everything else in the test programs runs on Windows too.
+set(KELO_POSIX_ONLY_TEST_SOURCES
+  # The drive map and the program folder on drive C: exist on POSIX hosts only.
+  platform/tests/DriveMapTest.cpp
+  platform/tests/ProgramFolderTest.cpp
+  # Wraps the POSIX host by name to test the test host over it.
+  platform/tests/TestHostTest.cpp
+  # Symbolic links, FIFOs, owner-only modes and a second user: POSIX file safety.
+  platform/tests/HostSafetyTest.cpp
+  # Sets its files up with POSIX calls (flock, chmod, utimensat, link); its cases run on Windows
+  # once they use the host's own calls.
+  platform/tests/FileTest.cpp
+  queue/tests/QueueSafetyTest.cpp
+  # A writer killed with SIGKILL at random moments.
+  databank/tests/KillTest.cpp
+  # A second user made with fork and setuid.
+  status/tests/LocationTest.cpp
+)
+
+# kelo_portable_test_sources(result a.cpp b.cpp ...): the sources (relative to the current
+# folder) that this build's system can run.
+function(kelo_portable_test_sources result)
+  set(kept "")
+  foreach(source ${ARGN})
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+    if(NOT WIN32 OR NOT path IN_LIST KELO_POSIX_ONLY_TEST_SOURCES)
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set(${result} ${kept} PARENT_SCOPE)
+endfunction()

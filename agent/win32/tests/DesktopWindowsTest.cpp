@@ -41,8 +41,7 @@ class DesktopWindows : public ::testing::Test {
   }
 
   bool Saw(const std::string& call) {
-    return std::find(recorder_.calls.begin(), recorder_.calls.end(), call) !=
-           recorder_.calls.end();
+    return std::find(recorder_.calls.begin(), recorder_.calls.end(), call) != recorder_.calls.end();
   }
 
   testing::EventRecorder recorder_;
@@ -86,10 +85,10 @@ TEST_F(DesktopWindows, ClicksReachTheLogicAndCheckBoxesTickAndClear) {
   SendMessageA(beeper, BM_CLICK, 0, 0);
   const std::string refresh = std::to_string(static_cast<int>(Control::Refresh));
   const std::string beeperNumber = std::to_string(static_cast<int>(Control::Beeper));
-  EXPECT_EQ(recorder_.calls,
-            (Calls{"ButtonClicked " + refresh, "CheckBoxClicked " + beeperNumber + " 1",
-                   "CheckBoxClicked " + beeperNumber + " 0",
-                   "CheckBoxClicked " + beeperNumber + " 1"}));
+  EXPECT_EQ(
+      recorder_.calls,
+      (Calls{"ButtonClicked " + refresh, "CheckBoxClicked " + beeperNumber + " 1",
+             "CheckBoxClicked " + beeperNumber + " 0", "CheckBoxClicked " + beeperNumber + " 1"}));
 }
 
 // The icon's messages come as mouse moves with the mouse message in lParam: 514 is the left
@@ -115,8 +114,7 @@ TEST_F(DesktopWindows, SystemMessagesToTheWindowReachTheLogicOnlyWhileStarted) {
   SendMessageA(Main(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, record);
   SendMessageA(Main(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
   recorder_.refuseSuspension = true;
-  EXPECT_EQ(SendMessageA(Main(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0),
-            BROADCAST_QUERY_DENY);
+  EXPECT_EQ(SendMessageA(Main(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
   recorder_.refuseSuspension = false;
   EXPECT_EQ(SendMessageA(Main(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), TRUE);
   EXPECT_EQ(recorder_.Take(), (Calls{"DeviceArrived 2 16 E: 0", "SettingChanged 47",
@@ -139,8 +137,8 @@ TEST_F(DesktopWindows, WindowStatesShowHideAndCloseGoThroughTheLogic) {
   EXPECT_FALSE(IsIconic(Main()));
   desktop_.HideMainWindow();
   EXPECT_FALSE(desktop_.MainWindowVisible());
-  EXPECT_EQ(recorder_.Take(), (Calls{"MainWindowResized", "MainWindowResized",
-                                     "MainWindowResized"}));
+  EXPECT_EQ(recorder_.Take(),
+            (Calls{"MainWindowResized", "MainWindowResized", "MainWindowResized"}));
 
   // Closing asks the logic, from the message loop, and leaves the window to it.
   SendMessageA(Main(), WM_CLOSE, 0, 0);

@@ -17,7 +17,10 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
   # and the tools the end-to-end tests drive and inspect it with.
   xvfb trayer xdotool x11-utils
   # kelo's argument parser and man page; checks of the desktop entries of the Debian package.
-  libcli11-dev help2man desktop-file-utils)
+  libcli11-dev help2man desktop-file-utils
+  # The Windows build: mingw-w64's compilers (the posix flavour), GoogleTest's source to build
+  # it with them, and Wine (64-bit) to run the tests.
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest wine wine64)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

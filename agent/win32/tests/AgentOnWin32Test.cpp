@@ -29,7 +29,11 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
 
 class AgentOnWin32 : public ::testing::Test {
  protected:
+  // C:\FileLoc is one file for the whole prefix: the tests that write it take turns.
   void SetUp() override {
+    driveC_ = CreateMutexA(nullptr, FALSE, "VerrinAgentTestDriveC");
+    ASSERT_NE(driveC_, nullptr);
+    ASSERT_NE(WaitForSingleObject(driveC_, INFINITE), WAIT_FAILED);
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder + "\\Temp");
     WriteLines("C:\\FileLoc", {"Temporary path=" + Folder + "\\Temp", "STATUS=" + Status,
@@ -40,10 +44,15 @@ class AgentOnWin32 : public ::testing::Test {
   void TearDown() override {
     std::filesystem::remove("C:\\FileLoc");
     std::filesystem::remove_all(Folder);
+    if (driveC_) {
+      ReleaseMutex(driveC_);
+      CloseHandle(driveC_);
+    }
   }
 
   HWND Main() { return desktop.Main() ? desktop.Main()->Handle() : nullptr; }
 
+  HANDLE driveC_ = nullptr;
   Win32Desktop desktop;
   Agent::Window window{desktop};
 };
@@ -92,6 +101,17 @@ TEST_F(AgentOnWin32, StartsTakesSystemMessagesFromItsWindowAndShutsDownOnClose) 
   EXPECT_EQ(desktop.RunEventLoop(), 0);
   EXPECT_EQ(Data::Query(Status, "Verrin running"), "No");
   EXPECT_EQ(desktop.Main(), nullptr);
+}
+
+// The system ends the program soon after WM_ENDSESSION returns: the shutdown must be done by then.
+TEST_F(AgentOnWin32, EndOfTheSessionRunsTheShutdownBeforeTheMessageReturns) {
+  ASSERT_TRUE(window.Start());
+  EXPECT_EQ(Data::Query(Status, "Verrin running"), "Yes");
+  EXPECT_EQ(SendMessageA(Main(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_EQ(Data::Query(Status, "Verrin running"), "Yes");
+  SendMessageA(Main(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(Data::Query(Status, "Verrin running"), "No");
+  EXPECT_EQ(desktop.RunEventLoop(), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "agent/win32/Twips.h"
 #include "agent/win32/tests/EventRecorder.h"
 
+#include <commctrl.h>
 #include <dbt.h>
 
 namespace win32desktop {
@@ -63,6 +64,19 @@ TEST_F(DesktopWindows, MainWindowIsFoundByItsClassAndCaptionWithTheLayoutsContro
     EXPECT_EQ(box.left, PixelsAcross(resolution, control.left)) << control.name;
     EXPECT_EQ(box.top, PixelsDown(resolution, control.top)) << control.name;
     EXPECT_EQ(box.right - box.left, PixelsAcross(resolution, control.width)) << control.name;
+    // The tooltip holds the whole text, however long. (The ANSI getter stops at 80 characters
+    // by design; the wide one hands out all.)
+    std::wstring tip(1024, L'\0');
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = Main();
+    tool.uId = reinterpret_cast<UINT_PTR>(handle);
+    tool.lpszText = tip.data();
+    SendMessageW(desktop_.Main()->TooltipsHandle(), TTM_GETTEXTW, tip.size(),
+                 reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(tip.c_str()),
+              std::wstring(control.tooltip.begin(), control.tooltip.end()))
+        << control.name;
   }
   // No maximise button, and every control inside the client area.
   EXPECT_FALSE(GetWindowLongA(Main(), GWL_STYLE) & WS_MAXIMIZEBOX);

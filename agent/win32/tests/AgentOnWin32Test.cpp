@@ -59,7 +59,6 @@ class AgentOnWin32 : public ::testing::Test {
 
 TEST_F(AgentOnWin32, StartsTakesSystemMessagesFromItsWindowAndShutsDownOnClose) {
   ASSERT_TRUE(window.Start());
-  EXPECT_EQ(FindWindowA(MainWindowClass, "Verrin agent"), Main());
   EXPECT_EQ(Data::Query(Status, "Verrin running"), "Yes");
   EXPECT_EQ(Data::Query(SysInfo, "OS Platform"), "2");
   EXPECT_FALSE(Data::Query(SysInfo, "Font1").empty());

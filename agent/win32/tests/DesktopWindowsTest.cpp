@@ -22,6 +22,15 @@ namespace {
 using Agent::Control;
 using Calls = std::vector<std::string>;
 
+// The class and caption another program finds the window by (FindWindowA would also find the
+// windows of other tests running beside this one).
+std::string ClassAndCaption(HWND window) {
+  char className[64] = {}, caption[64] = {};
+  GetClassNameA(window, className, sizeof(className));
+  GetWindowTextA(window, caption, sizeof(caption));
+  return std::string(className) + " " + caption;
+}
+
 class DesktopWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,7 +60,7 @@ class DesktopWindows : public ::testing::Test {
 };
 
 TEST_F(DesktopWindows, MainWindowIsFoundByItsClassAndCaptionWithTheLayoutsControls) {
-  EXPECT_EQ(FindWindowA(MainWindowClass, "Verrin agent"), Main());
+  EXPECT_EQ(ClassAndCaption(Main()), std::string(MainWindowClass) + " Verrin agent");
   const Resolution resolution = ScreenResolution();
   for (const Agent::ControlLayout& control : Agent::MainWindowDesign().controls) {
     HWND handle = desktop_.Main()->ControlHandle(control.control);

@@ -10,6 +10,7 @@
 
 #include "agent/Window.h"
 #include "agent/win32/Win32Desktop.h"
+#include "agent/win32/tests/OwnDesktop.h"
 #include "databank/Data.h"
 
 #include <dbt.h>
@@ -31,6 +32,7 @@ class AgentOnWin32 : public ::testing::Test {
  protected:
   // C:\FileLoc is one file for the whole prefix: the tests that write it take turns.
   void SetUp() override {
+    ASSERT_TRUE(testing::onOwnDesktop);
     driveC_ = CreateMutexA(nullptr, FALSE, "VerrinAgentTestDriveC");
     ASSERT_NE(driveC_, nullptr);
     ASSERT_NE(WaitForSingleObject(driveC_, INFINITE), WAIT_FAILED);

@@ -12,6 +12,7 @@
 #include "agent/win32/TrayIcon.h"
 #include "agent/win32/Twips.h"
 #include "agent/win32/tests/EventRecorder.h"
+#include "agent/win32/tests/OwnDesktop.h"
 
 #include <commctrl.h>
 #include <dbt.h>
@@ -34,6 +35,7 @@ std::string ClassAndCaption(HWND window) {
 class DesktopWindows : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(testing::onOwnDesktop);
     desktop_.Attach(recorder_);
     desktop_.CreateMainWindow(Agent::MainWindowDesign());
     ASSERT_NE(desktop_.Main(), nullptr);

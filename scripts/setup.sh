@@ -20,7 +20,9 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
   libcli11-dev help2man desktop-file-utils
   # The Windows build: mingw-w64's compilers (the posix flavour), GoogleTest's source to build
   # it with them, and Wine (64-bit) to run the tests.
-  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest wine wine64)
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest wine wine64
+  # The format check of the test command (scripts/check-format.sh).
+  clang-format-14)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

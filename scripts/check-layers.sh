@@ -128,7 +128,7 @@ while IFS= read -r file; do
     echo "$file:$line: includes <windows.h> itself: include \"platform/win32/WindowsApi.h\""
     failures=$((failures + 1))
   done < <(grep -nE "$windowsHeaders" "$file" || true)
-done < <(sourceFiles)
+done < <("$here/source-files.sh")
 
 if [ "$failures" -gt 0 ]; then
   echo "check-layers: $failures include(s) break the layering" >&2

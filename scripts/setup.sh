@@ -15,17 +15,16 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
   libinih-dev libglib2.0-dev
   # A display where there is none (run command, end-to-end tests), a notification area for it,
   # and the tools the end-to-end tests drive and inspect it with.
-  xvfb trayer xdotool x11-utils
+  xvfb xauth trayer xdotool x11-utils
   # kelo's argument parser and man page; checks of the desktop entries of the Debian package.
   libcli11-dev help2man desktop-file-utils
-<<<<<<< HEAD
   # The Windows build: mingw-w64's compilers (the posix flavour), GoogleTest's source to build
   # it with them, and Wine (64-bit) to run the tests.
-  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest wine wine64)
-=======
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest wine wine64
+  # The Windows build's end-to-end tests under Wine: the picture of the virtual display as PNG.
+  netpbm
   # The format check of the test command (scripts/check-format.sh).
   clang-format-14)
->>>>>>> h/seams
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

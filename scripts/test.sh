@@ -18,10 +18,12 @@ for config in release asan; do
   cmake --build "$build" -j "$jobs"
 done
 # The Windows build: cross-built with mingw-w64, its tests run under Wine (64-bit) in a prefix of
-# the build folder, with one wineserver kept running for all of them.
+# the build folder, with one wineserver kept running for all of them. The end-to-end tests share
+# drive C: with the Linux build's kelo.
 windows="$here/build/windows"
 cmake -S "$here" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchains/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELO_WERROR=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELO_WERROR=ON \
+  -DKELO_LINUX_KELO="$here/build/release/tools/kelo/kelo"
 cmake --build "$windows" -j "$jobs"
 for config in release asan; do
   echo "== tests: $config"

@@ -2,7 +2,7 @@
 # Checks the include edges between folders against the layering of the tree:
 #   platform <- databank <- logs_interface <- status <- queue <- messaging <- agent <- agent/qt
 # (agent/win32 beside agent/qt). A folder includes its own headers and those of the layers below
-# it. tools/kelo, bench and the example program include any library layer (platform to
+# it. tools/kelo, tools/wine, bench and the example program include any library layer (platform to
 # messaging), bench also platform/testing. Tests and fuzz targets include their module, the layers below it and the test
 # support (platform/testing; agent/scripted for the agent's tests); the host backends
 # (platform/posix, platform/win32) are included only inside platform/, databank/internal only
@@ -19,7 +19,7 @@ rank() {
     status) echo 3 ;;
     queue) echo 4 ;;
     messaging) echo 5 ;;
-    agent | tools/kelo | bench | cmake/example) echo 6 ;;
+    agent | tools/kelo | tools/wine | bench | cmake/example) echo 6 ;;
     agent/qt | agent/win32) echo 7 ;;
     *) echo "" ;;
   esac
@@ -33,7 +33,7 @@ describe() {
   case "$path" in
     agent/qt/* | agent/win32/*) module="$(cut -d/ -f1,2 <<<"$path")" ;;
     agent/scripted/*) module=agent part=scripted testOnly=1 ;;
-    tools/kelo/*) module=tools/kelo ;;
+    tools/kelo/* | tools/wine/*) module="$(cut -d/ -f1,2 <<<"$path")" ;;
     cmake/example/*) module=cmake/example ;;
     */*) module="${path%%/*}" ;;
   esac

@@ -53,7 +53,8 @@ start_display() {
     fi
     sleep 0.1
   done
-  export DISPLAY=":$(head -n1 "$number_file")"
+  DISPLAY=":$(head -n1 "$number_file")"
+  export DISPLAY
 }
 
 start() {

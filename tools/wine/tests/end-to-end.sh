@@ -128,7 +128,7 @@ wait_until "$start_seconds" is_present 'System information' Font1 ||
   fail "start: no snapshot was written"
 for entry in 'System information|SysInfo.txt' 'Verrin settings|Verrin.cfg' \
   'Kelo AutoStart databank|AutoStart.txt'; do
-  expected='C:\Program Files\Verrin\'"${entry#*|}"
+  expected="C:\\Program Files\\Verrin\\${entry#*|}"
   [ "$("$kelo" path "${entry%|*}")" = "$expected" ] ||
     fail "start: the index gives \"$("$kelo" path "${entry%|*}")\" for ${entry%|*}, expected $expected"
 done

@@ -79,7 +79,7 @@ start() {
     echo "export WINEDEBUG='$WINEDEBUG'"
     echo "export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'"
     echo "export KELO_WINE_SESSION='$folder'"
-    echo "export KELO_WINE='$(wine_loader)'"
+    echo "export KELO_WINE_LOADER='$(wine_loader)'"
   } >"$folder/session.env"
   echo "Wine session ready in $folder on display $DISPLAY"
 }

@@ -13,7 +13,7 @@ set -uo pipefail
   exit 2
 }
 verrin="$1" driver="$2" startedApplication="$3" kelo="$4" artefacts="$5"
-: "${WINEPREFIX:?run inside scripts/wine-session.sh}" "${KELO_WINE:?}" "${KELO_WINE_SESSION:?}"
+: "${WINEPREFIX:?run inside scripts/wine-session.sh}" "${KELO_WINE_LOADER:?}" "${KELO_WINE_SESSION:?}"
 export KELO_DRIVE_C="$WINEPREFIX/drive_c"
 rm -rf "$artefacts"
 mkdir -p "$artefacts"
@@ -38,13 +38,13 @@ cp "$startedApplication" "$KELO_DRIVE_C/Kelo/started-application.exe"
 verrin_windows_path='C:\Program Files\Verrin\verrin.exe'
 
 start_verrin() {
-  "$KELO_WINE" "$verrin_windows_path" >>"$artefacts/verrin.log" 2>&1 &
+  "$KELO_WINE_LOADER" "$verrin_windows_path" >>"$artefacts/verrin.log" 2>&1 &
   echo $!
 }
 
 # Runs the window driver's actions; its standard output.
 drive() {
-  "$KELO_WINE" 'C:\Kelo\window-driver.exe' "$@" 2>>"$artefacts/driver.log"
+  "$KELO_WINE_LOADER" 'C:\Kelo\window-driver.exe' "$@" 2>>"$artefacts/driver.log"
 }
 
 # ---- Reading and writing the databanks through the location index ----

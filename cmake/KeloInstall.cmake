@@ -48,7 +48,7 @@ install(FILES ${PROJECT_BINARY_DIR}/kelo.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # An outside project builds and runs against the installed library (a temporary prefix).
-if(KELO_BUILD_TESTS)
+if(KELO_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
   set(sanitizerFlags "")
   if(KELO_SANITIZE)
     set(sanitizerFlags "-fsanitize=address,undefined")
@@ -61,6 +61,11 @@ if(KELO_BUILD_TESTS)
 endif()
 
 # ---- The programs and what a desktop needs of them (component "runtime") ----
+
+# The Windows build ships its programs in a zip of their own; what follows is for Linux desktops.
+if(WIN32)
+  return()
+endif()
 
 install(TARGETS kelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 if(TARGET verrin)

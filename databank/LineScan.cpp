@@ -164,8 +164,9 @@ std::string_view BlockReader::NextRegion() {
       held_ = 0;
       return std::string_view(buffer_ + start, end - start);
     }
-    const void* lastReturn = ::memrchr(buffer_ + start, '\r', end - start);
-    if (!lastReturn) {
+    // Searched from the end, where the last line break of a block of short lines lies.
+    size_t lastReturn = std::string_view(buffer_ + start, end - start).rfind('\r');
+    if (lastReturn == std::string_view::npos) {
       if (end == kBlockSize) {
         lineTooLong_ = true;
         ended_ = true;
@@ -175,7 +176,7 @@ std::string_view BlockReader::NextRegion() {
       held_ = end - start;
       continue;
     }
-    size_t regionEnd = static_cast<size_t>(static_cast<const char*>(lastReturn) - buffer_) + 1;
+    size_t regionEnd = start + lastReturn + 1;
     size_t carry = regionEnd;
     if (carry < end && buffer_[carry] == '\n') ++carry;
     skipLineFeed_ = carry == end && buffer_[regionEnd - 1] == '\r' && regionEnd == end;

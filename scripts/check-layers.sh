@@ -6,7 +6,9 @@
 # messaging), bench also platform/testing. Tests and fuzz targets include their module, the layers below it and the test
 # support (platform/testing; agent/scripted for the agent's tests); the host backends
 # (platform/posix, platform/win32) are included only inside platform/, databank/internal only
-# inside databank/. Prints each include that breaks the order and fails when there is one.
+# inside databank/; platform/win32/WindowsApi.h also by agent/win32, and it is the only file that
+# includes <windows.h> (the macros it leaves out are settled there). Prints each include that
+# breaks the order and fails when there is one.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
@@ -61,6 +63,10 @@ refusal() {
   fi
   if [ -z "$fromModule" ] || [ -z "$(rank "$fromModule")" ]; then
     echo "$file lies in no layer"
+    return
+  fi
+  # The Win32 desktop reaches the Windows API through the host's one header for it.
+  if [ "$header" = platform/win32/WindowsApi.h ] && [ "$fromModule" = agent/win32 ]; then
     return
   fi
   case "$toPart" in
@@ -126,6 +132,16 @@ while IFS= read -r file; do
       failures=$((failures + 1))
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+done < <(sourceFiles)
+
+# <windows.h> and its parts come in through platform/win32/WindowsApi.h alone.
+windowsHeaders='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(windows|windef|winbase|winuser|wingdi|winnt)\.h>'
+while IFS= read -r file; do
+  [ "$file" = platform/win32/WindowsApi.h ] && continue
+  while IFS=: read -r line _; do
+    echo "$file:$line: includes <windows.h> itself: include \"platform/win32/WindowsApi.h\""
+    failures=$((failures + 1))
+  done < <(grep -nE "$windowsHeaders" "$file" || true)
 done < <(sourceFiles)
 
 if [ "$failures" -gt 0 ]; then

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/CommandLine.h"
 #include "platform/Forms.h"
-#include "platform/posix/CommandLine.h"
 #include "platform/posix/PosixHost.h"
 
 extern char** environ;
@@ -63,7 +63,7 @@ void ReapWhenDone(pid_t child) {
 
 bool PosixHost::StartProgram(const std::string& commandLine, int windowState) {
   std::optional<std::string> path = HostEnvironment("PATH");
-  for (const posix::ProgramChoice& choice : posix::ProgramChoices(commandLine)) {
+  for (const ProgramChoice& choice : ProgramChoices(commandLine)) {
     std::vector<std::string> names = {choice.program};
     if (std::string shorter = WithoutExeExtension(choice.program); !shorter.empty()) {
       names.push_back(shorter);
@@ -73,7 +73,7 @@ bool PosixHost::StartProgram(const std::string& commandLine, int windowState) {
     for (const std::string& name : names) {
       std::string hostPath = HasFolder(name) ? HostPath(name) : FindOnPath(name, path);
       if (!IsRegularFile(hostPath)) continue;
-      std::vector<std::string> arguments = posix::SplitArguments(choice.rest);
+      std::vector<std::string> arguments = SplitArguments(choice.rest);
       // Windows "start" opens documents; its stand-in is a host program and needs host paths.
       for (auto& argument : arguments) {
         std::string hostArgument = isStart && name == "xdg-open" ? HostPath(argument) : "";

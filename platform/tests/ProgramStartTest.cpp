@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/posix/CommandLine.h"
+#include "platform/CommandLine.h"
 #include "platform/testing/TestHost.h"
 
 namespace {
@@ -32,15 +32,14 @@ TEST(CommandLine, ArgumentsSplitByTheWindowsRules) {
       {"\"open", {"open"}},
   };
   for (const auto& item : cases) {
-    EXPECT_EQ(platform::posix::SplitArguments(item.text), item.arguments) << item.text;
+    EXPECT_EQ(platform::SplitArguments(item.text), item.arguments) << item.text;
   }
 }
 
 TEST(CommandLine, ProgramNamesAreTriedWordByWordWhenUnquoted) {
   auto programs = [](std::string_view line) {
     std::vector<std::string> names;
-    for (const auto& choice : platform::posix::ProgramChoices(line))
-      names.push_back(choice.program);
+    for (const auto& choice : platform::ProgramChoices(line)) names.push_back(choice.program);
     return names;
   };
   EXPECT_EQ(programs("Z:\\home\\ann\\My Apps\\keloc.EXE open"),
@@ -48,7 +47,7 @@ TEST(CommandLine, ProgramNamesAreTriedWordByWordWhenUnquoted) {
                                       "Z:\\home\\ann\\My Apps\\keloc.EXE open"}));
   EXPECT_EQ(programs("  \"C:\\A B\\x.exe\" \"arg\""), (std::vector<std::string>{"C:\\A B\\x.exe"}));
   EXPECT_EQ(programs("   "), (std::vector<std::string>{}));
-  auto choices = platform::posix::ProgramChoices("notepad \"C:\\x.txt\"");
+  auto choices = platform::ProgramChoices("notepad \"C:\\x.txt\"");
   ASSERT_EQ(choices.size(), 2u);
   EXPECT_EQ(choices[0].rest, " \"C:\\x.txt\"");
 }

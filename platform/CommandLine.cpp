@@ -1,6 +1,6 @@
-#include "platform/posix/CommandLine.h"
+#include "platform/CommandLine.h"
 
-namespace platform::posix {
+namespace platform {
 namespace {
 
 bool IsBlank(char character) {
@@ -78,4 +78,4 @@ std::vector<std::string> SplitArguments(std::string_view text) {
   return arguments;
 }
 
-}  // namespace platform::posix
+}  // namespace platform

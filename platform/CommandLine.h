@@ -1,12 +1,12 @@
 // Windows command lines: where the program's name ends and how the rest splits into arguments.
-// Internal to the POSIX host.
+// Internal to the platform layer (both hosts read command lines by these rules).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace platform::posix {
+namespace platform {
 
 // One way to read the program's name off a command line, with the text that follows it.
 struct ProgramChoice {
@@ -25,4 +25,4 @@ std::vector<ProgramChoice> ProgramChoices(std::string_view commandLine);
 // quotes inside a quoted part give a literal quote and end the quoted part.
 std::vector<std::string> SplitArguments(std::string_view text);
 
-}  // namespace platform::posix
+}  // namespace platform

@@ -8,8 +8,9 @@
 #   wine-session.sh stop FOLDER       ends the wineserver (and every program of the prefix) and
 #                                     the display; FOLDER stays for its logs and pictures
 #
-# FOLDER/session.env holds DISPLAY, WINEPREFIX and the rest for scripts that source it; the
-# prefix's drive C: is FOLDER/prefix/drive_c.
+# The prefix and its wineserver come from scripts/wine-env.sh; this adds the display, Wine's fonts
+# and the virtual desktop. FOLDER/session.env holds DISPLAY, WINEPREFIX, KELO_WINE_LOADER and the
+# rest for scripts that source it; the prefix's drive C: is FOLDER/wine-prefix/drive_c.
 set -euo pipefail
 
 usage() {
@@ -21,20 +22,6 @@ usage() {
 action="$1"
 folder="$2"
 shift 2
-
-# The settings every Wine call of the session shares: no debug chatter, no offer to download
-# Mono or Gecko, which would stall a headless prefix set-up.
-session_environment() {
-  export WINEPREFIX="$folder/prefix"
-  export WINEARCH=win64
-  export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-}
-
-# The 64-bit loader itself: the wine command prefers a 32-bit Wine and complains without one.
-wine_loader() {
-  if [ -x /usr/lib/wine/wine64 ]; then echo /usr/lib/wine/wine64; else command -v wine64 || command -v wine; fi
-}
 
 start_display() {
   local number_file="$folder/display-number"
@@ -61,33 +48,30 @@ start() {
   rm -rf "$folder"
   mkdir -p "$folder"
   folder="$(cd "$folder" && pwd)"
-  session_environment
   start_display
-  # The server stays up for the whole session (-p), so the set-up below and every test share it.
-  mkdir -p "$WINEPREFIX"
-  wineserver -p
-  wineboot -i >"$folder/wineboot.log" 2>&1
+  # The prefix, the 64-bit loader and the persistent wineserver, as for the unit tests.
+  # shellcheck source=scripts/wine-env.sh
+  source "$(dirname "$0")/wine-env.sh" "$folder" >"$folder/wineboot.log" 2>&1
   # Wine's own fonts into the prefix, so that text is drawn even where fontconfig offers few.
   cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   # The virtual desktop gives windows frames and a notification area, and hides them at once.
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  "$KELO_WINE_LOADER" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  "$KELO_WINE_LOADER" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
+    >/dev/null 2>&1
   {
-    echo "export DISPLAY='$DISPLAY'"
-    echo "export WINEPREFIX='$WINEPREFIX'"
-    echo "export WINEARCH=$WINEARCH"
-    echo "export WINEDEBUG='$WINEDEBUG'"
-    echo "export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'"
+    for name in DISPLAY WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES WINELOADER KELO_WINE_LOADER; do
+      echo "export $name='${!name}'"
+    done
     echo "export KELO_WINE_SESSION='$folder'"
-    echo "export KELO_WINE_LOADER='$(wine_loader)'"
   } >"$folder/session.env"
   echo "Wine session ready in $folder on display $DISPLAY"
 }
 
 stop() {
-  [ -d "$folder" ] || return 0
-  session_environment
-  wineserver -k 2>/dev/null || true
+  [ -f "$folder/session.env" ] || return 0
+  # shellcheck disable=SC1091
+  source "$folder/session.env"
+  "$(dirname "$KELO_WINE_LOADER")/wineserver" -k 2>/dev/null || wineserver -k 2>/dev/null || true
   if [ -f "$folder/xvfb.pid" ]; then
     kill "$(cat "$folder/xvfb.pid")" 2>/dev/null || true
     rm -f "$folder/xvfb.pid"

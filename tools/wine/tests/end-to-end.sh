@@ -42,9 +42,10 @@ start_verrin() {
   echo $!
 }
 
-# Runs the window driver's actions; its standard output.
+# Runs the window driver's actions; its standard output, with Unix line ends.
 drive() {
-  "$KELO_WINE_LOADER" 'C:\Kelo\window-driver.exe' "$@" 2>>"$artefacts/driver.log"
+  "$KELO_WINE_LOADER" 'C:\Kelo\window-driver.exe' "$@" 2>>"$artefacts/driver.log" | tr -d '\r'
+  return "${PIPESTATUS[0]}"
 }
 
 # ---- Reading and writing the databanks through the location index ----
@@ -148,11 +149,13 @@ expect 'Verrin settings' Minimized 0
 sleep 1
 keep_picture verrin-under-wine
 
-# ---- What the device reactions need: AutoStart entries and two registered applications ----
+# ---- What the device reactions need: AutoStart entries, the console's input file (which the
+# console, not the agent, records in the index) and two registered applications ----
 
 set_value 'Kelo AutoStart databank' '&H10 arrived' 'MyApp:open E:'
 set_value 'Kelo AutoStart databank' '&H10 arrived Display' 'Drive E: is here'
 set_value 'Kelo AutoStart databank' '&H10 removed' 'MyApp:close E:'
+"$kelo" set 'C:\FileLoc' 'KeloC PO Input' 'C:\Kelo\KeloC input'
 set_value STATUS 'KeloC path' 'C:\Kelo\started-application.exe KeloC'
 set_value STATUS 'MyApp path' 'C:\Kelo\started-application.exe MyApp'
 
@@ -166,12 +169,14 @@ System information | SysDevice &H10 Data      | &H0
 STATUS             | KeloC running            | Yes
 STATUS             | MyApp running            | Yes
 EOF
-# The console in a normal window without the focus, the application minimised without it.
+# The console in a normal window without the focus (4), the application minimised without it
+# (6): the window states are Windows' own numbers, handed to the program as they are.
 started='C:\Kelo\Started'
-[ "$("$kelo" query "$started" 'KeloC window state')" = 4 ] ||
-  fail "volume arrival: the console was started with window state $("$kelo" query "$started" 'KeloC window state'), expected 4 (SW_SHOWNOACTIVATE)"
-[ "$("$kelo" query "$started" 'MyApp window state')" = 7 ] ||
-  fail "volume arrival: MyApp was started with window state $("$kelo" query "$started" 'MyApp window state'), expected 7 (SW_SHOWMINNOACTIVE)"
+for row in 'KeloC 4' 'MyApp 6'; do
+  state="$("$kelo" query "$started" "${row% *} window state")"
+  [ "$state" = "${row#* }" ] ||
+    fail "volume arrival: ${row% *} was started with window state \"$state\", expected ${row#* }"
+done
 expect_console_message 'DO MyApp:open E:'
 
 step_drive "volume removal" volume-removal 16
@@ -222,6 +227,7 @@ step_drive "power status" power-status
 expect 'System information' 'SysPowerStatus last changed TDS' stamp
 expect STATUS 'Kelo Pulse' 5000
 step_drive resume resume
+keep_picture verrin-notice-under-wine  # "Resuming operation" stays up for five seconds
 expect 'System information' 'System power mode' Normal
 expect STATUS 'Kelo Pulse' 1000
 

@@ -18,6 +18,9 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
   xvfb trayer xdotool x11-utils
   # kelo's argument parser and man page; checks of the desktop entries of the Debian package.
   libcli11-dev help2man desktop-file-utils
+  # The Windows build: mingw-w64's compilers (the posix flavour), GoogleTest's source to build
+  # it with them, and Wine (64-bit) to run the tests.
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest wine wine64
   # The Windows build's end-to-end tests under Wine: the picture of the virtual display as PNG.
   netpbm)
 missing=()

@@ -11,7 +11,7 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(${KELO_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
                  SYSTEM)
-# GoogleTest 1.12 and later name their targets so themselves.
+# GoogleTest 1.11 and later name them so themselves.
 foreach(library gtest gtest_main gmock gmock_main)
   if(NOT TARGET GTest::${library})
     add_library(GTest::${library} ALIAS ${library})

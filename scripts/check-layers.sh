@@ -6,9 +6,9 @@
 # messaging), bench also platform/testing. Tests and fuzz targets include their module, the layers below it and the test
 # support (platform/testing; agent/scripted for the agent's tests); the host backends
 # (platform/posix, platform/win32) are included only inside platform/, databank/internal only
-# inside databank/; platform/win32/WindowsApi.h also by agent/win32, and it is the only file that
-# includes <windows.h> (the macros it leaves out are settled there). Prints each include that
-# breaks the order and fails when there is one.
+# inside databank/; platform/win32/WindowsApi.h also by agent/win32 and tools/wine, and it is the
+# only file that includes <windows.h> (the macros it leaves out are settled there). Prints each
+# include that breaks the order and fails when there is one.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
@@ -65,8 +65,10 @@ refusal() {
     echo "$file lies in no layer"
     return
   fi
-  # The Win32 desktop reaches the Windows API through the host's one header for it.
-  if [ "$header" = platform/win32/WindowsApi.h ] && [ "$fromModule" = agent/win32 ]; then
+  # The Win32 desktop and the Wine test programs reach the Windows API through the host's one
+  # header for it.
+  if [ "$header" = platform/win32/WindowsApi.h ] &&
+    { [ "$fromModule" = agent/win32 ] || [ "$fromModule" = tools/wine ]; }; then
     return
   fi
   case "$toPart" in

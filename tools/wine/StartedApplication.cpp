@@ -2,11 +2,10 @@
 // itself as running under the name on its command line and notes the window state it was started
 // with, so a test sees that the agent started it and how.
 //   started-application NAME   registers NAME; "C:\Kelo\Started" gains "NAME window state"
-#include <windows.h>
-
 #include <string>
 
 #include "databank/Data.h"
+#include "platform/win32/WindowsApi.h"
 #include "status/STATUS.h"
 
 int main(int argc, char** argv) {

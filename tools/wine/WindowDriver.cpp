@@ -20,8 +20,8 @@
 //
 // Exit status: 0 when every action was delivered, 1 when one failed (it says which), 2 for a
 // usage error.
-#include <windows.h>
-// After windows.h, which the two below need.
+#include "platform/win32/WindowsApi.h"
+// Needs <windows.h> before it.
 #include <dbt.h>
 
 #include <chrono>

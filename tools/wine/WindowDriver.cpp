@@ -15,6 +15,8 @@
 //   setting NUMBER             WM_SETTINGCHANGE with that SPI number
 //   time, colors, display, devmode
 //   close                      posts WM_CLOSE
+//   end-session                the end of the Windows session: WM_QUERYENDSESSION, and
+//                              WM_ENDSESSION when the window agrees
 //   answer TITLE yes|no|ok     waits for the message box TITLE and presses the button
 //   tray-click                 a left click on the agent's notification-area icon
 //
@@ -83,6 +85,13 @@ bool SendPortArrival(const std::string& name) {
   port->dbcp_devicetype = DBT_DEVTYP_PORT;
   std::memcpy(port->dbcp_name, name.c_str(), name.size() + 1);
   return Send(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(port));
+}
+
+// As at log-off: the window is asked first, and told that the session ends only when it agreed.
+bool EndSession() {
+  LRESULT agreed = 0;
+  if (!Send(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, &agreed) || !agreed) return false;
+  return Send(WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
 }
 
 bool QuerySuspend() {
@@ -188,6 +197,7 @@ const std::vector<Action>& Actions() {
          HWND window = AgentWindow();
          return window && PostMessageA(window, WM_CLOSE, 0, 0);
        }},
+      {"end-session", 0, [](const auto&) { return EndSession(); }},
       {"answer", 2, [](const auto& a) { return Answer(a[0], a[1]); }},
       {"tray-click", 0, [](const auto&) { return TrayClick(); }},
   };

@@ -257,6 +257,15 @@ step_drive close close wait-gone "$react_seconds"
 wait_until "$react_seconds" bash -c "! kill -0 $agent 2>/dev/null" || fail "close: verrin still runs"
 expect STATUS 'Verrin running' No
 
+# ---- The end of the Windows session ends it the same way ----
+
+step="end of session"
+agent="$(start_verrin)"
+wait_until "$start_seconds" has_value STATUS 'Verrin running' Yes || fail "$step: verrin did not start again"
+step_drive "$step" wait-window "$react_seconds" end-session
+expect STATUS 'Verrin running' No
+wait_until "$react_seconds" bash -c "! kill -0 $agent 2>/dev/null" || fail "$step: verrin still runs"
+
 if [ $failures -gt 0 ]; then
   echo "$failures check(s) failed; logs in $artefacts" >&2
   exit 1

@@ -15,7 +15,7 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
   libinih-dev libglib2.0-dev
   # A display where there is none (run command, end-to-end tests), a notification area for it,
   # and the tools the end-to-end tests drive and inspect it with.
-  xvfb trayer xdotool x11-utils
+  xvfb xauth trayer xdotool x11-utils
   # kelo's argument parser and man page; checks of the desktop entries of the Debian package.
   libcli11-dev help2man desktop-file-utils
   # The Windows build: mingw-w64's compilers (the posix flavour), GoogleTest's source to build

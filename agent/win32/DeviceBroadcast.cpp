@@ -101,8 +101,7 @@ std::optional<DeviceEvent> TranslateDeviceChange(uintptr_t number, const void* h
     case DBT_DEVICEARRIVAL:
     case DBT_DEVICEREMOVECOMPLETE:
       if (!record.bytes) return std::nullopt;
-      event.change =
-          number == DBT_DEVICEARRIVAL ? DeviceChange::Arrived : DeviceChange::Removed;
+      event.change = number == DBT_DEVICEARRIVAL ? DeviceChange::Arrived : DeviceChange::Removed;
       DescribeDevice(record, event);
       return event;
     default:

@@ -54,8 +54,9 @@ class MainWindow {
 
   int CheckBoxValue(Agent::Control checkBox) const;
   void SetCheckBoxValue(Agent::Control checkBox, int value);
-  // The control's window, for tests and for the tab order.
+  // The control's window and the window of the controls' tooltips, for tests.
   HWND ControlHandle(Agent::Control control) const;
+  HWND TooltipsHandle() const { return tooltips_; }
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -83,10 +83,10 @@ NoticeWindow::NoticeWindow(const Agent::NoticeLayout& layout, Agent::DesktopEven
   picture_ =
       PixelBox(layout.pictureLeft, layout.pictureTop, layout.pictureWidth, layout.pictureHeight);
   const RECT frame = PixelBox(layout.left, layout.top, layout.outerWidth, layout.outerHeight);
-  window_ = CreateWindowExA(NoticeExtendedStyle, NoticeWindowClass, "SuperSplash", NoticeStyle,
-                            frame.left, frame.top, frame.right - frame.left,
-                            frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr),
-                            this);
+  window_ =
+      CreateWindowExA(NoticeExtendedStyle, NoticeWindowClass, "SuperSplash", NoticeStyle,
+                      frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                      nullptr, nullptr, GetModuleHandleA(nullptr), this);
   SizeTitleToText();
 }
 
@@ -162,12 +162,10 @@ bool NoticeWindow::OnContent(POINT point) const {
 
 // ---- Messages ----
 
-LRESULT CALLBACK NoticeWindow::Procedure(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam) {
+LRESULT CALLBACK NoticeWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* created = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(created->lpCreateParams));
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
   }
   auto* self = reinterpret_cast<NoticeWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (!self) return DefWindowProcA(window, message, wParam, lParam);

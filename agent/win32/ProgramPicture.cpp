@@ -64,8 +64,8 @@ void DrawWaves(HDC context, int left, int top, int size) {
     Selected pen(context, RoundPen(ring == 1 ? BrightGreen : KeloGreen, size / 20));
     const int radius = static_cast<int>(size * (0.1 + 0.1 * ring));
     // From upper right to upper left, counter-clockwise: the arc over the tip.
-    Arc(context, tipX - radius, tipY - radius, tipX + radius, tipY + radius,
-        tipX + radius, tipY - radius / 2, tipX - radius, tipY - radius / 2);
+    Arc(context, tipX - radius, tipY - radius, tipX + radius, tipY + radius, tipX + radius,
+        tipY - radius / 2, tipX - radius, tipY - radius / 2);
   }
 }
 

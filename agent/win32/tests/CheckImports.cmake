@@ -1,4 +1,5 @@
 # Fails unless every DLL that PROGRAM imports (objdump -p) is one that Windows itself provides.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "objdump could not read ${PROGRAM}")

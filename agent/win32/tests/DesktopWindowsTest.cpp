@@ -12,6 +12,7 @@
 #include "agent/win32/Twips.h"
 #include "agent/win32/tests/EventRecorder.h"
 
+#include <commctrl.h>
 #include <dbt.h>
 
 namespace win32desktop {
@@ -41,8 +42,7 @@ class DesktopWindows : public ::testing::Test {
   }
 
   bool Saw(const std::string& call) {
-    return std::find(recorder_.calls.begin(), recorder_.calls.end(), call) !=
-           recorder_.calls.end();
+    return std::find(recorder_.calls.begin(), recorder_.calls.end(), call) != recorder_.calls.end();
   }
 
   testing::EventRecorder recorder_;
@@ -64,6 +64,19 @@ TEST_F(DesktopWindows, MainWindowIsFoundByItsClassAndCaptionWithTheLayoutsContro
     EXPECT_EQ(box.left, PixelsAcross(resolution, control.left)) << control.name;
     EXPECT_EQ(box.top, PixelsDown(resolution, control.top)) << control.name;
     EXPECT_EQ(box.right - box.left, PixelsAcross(resolution, control.width)) << control.name;
+    // The tooltip holds the whole text, however long. (The ANSI getter stops at 80 characters
+    // by design; the wide one hands out all.)
+    std::wstring tip(1024, L'\0');
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = Main();
+    tool.uId = reinterpret_cast<UINT_PTR>(handle);
+    tool.lpszText = tip.data();
+    SendMessageW(desktop_.Main()->TooltipsHandle(), TTM_GETTEXTW, tip.size(),
+                 reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(tip.c_str()),
+              std::wstring(control.tooltip.begin(), control.tooltip.end()))
+        << control.name;
   }
   // No maximise button, and every control inside the client area.
   EXPECT_FALSE(GetWindowLongA(Main(), GWL_STYLE) & WS_MAXIMIZEBOX);
@@ -86,10 +99,10 @@ TEST_F(DesktopWindows, ClicksReachTheLogicAndCheckBoxesTickAndClear) {
   SendMessageA(beeper, BM_CLICK, 0, 0);
   const std::string refresh = std::to_string(static_cast<int>(Control::Refresh));
   const std::string beeperNumber = std::to_string(static_cast<int>(Control::Beeper));
-  EXPECT_EQ(recorder_.calls,
-            (Calls{"ButtonClicked " + refresh, "CheckBoxClicked " + beeperNumber + " 1",
-                   "CheckBoxClicked " + beeperNumber + " 0",
-                   "CheckBoxClicked " + beeperNumber + " 1"}));
+  EXPECT_EQ(
+      recorder_.calls,
+      (Calls{"ButtonClicked " + refresh, "CheckBoxClicked " + beeperNumber + " 1",
+             "CheckBoxClicked " + beeperNumber + " 0", "CheckBoxClicked " + beeperNumber + " 1"}));
 }
 
 // The icon's messages come as mouse moves with the mouse message in lParam: 514 is the left
@@ -115,8 +128,7 @@ TEST_F(DesktopWindows, SystemMessagesToTheWindowReachTheLogicOnlyWhileStarted) {
   SendMessageA(Main(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, record);
   SendMessageA(Main(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
   recorder_.refuseSuspension = true;
-  EXPECT_EQ(SendMessageA(Main(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0),
-            BROADCAST_QUERY_DENY);
+  EXPECT_EQ(SendMessageA(Main(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
   recorder_.refuseSuspension = false;
   EXPECT_EQ(SendMessageA(Main(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), TRUE);
   EXPECT_EQ(recorder_.Take(), (Calls{"DeviceArrived 2 16 E: 0", "SettingChanged 47",
@@ -139,8 +151,8 @@ TEST_F(DesktopWindows, WindowStatesShowHideAndCloseGoThroughTheLogic) {
   EXPECT_FALSE(IsIconic(Main()));
   desktop_.HideMainWindow();
   EXPECT_FALSE(desktop_.MainWindowVisible());
-  EXPECT_EQ(recorder_.Take(), (Calls{"MainWindowResized", "MainWindowResized",
-                                     "MainWindowResized"}));
+  EXPECT_EQ(recorder_.Take(),
+            (Calls{"MainWindowResized", "MainWindowResized", "MainWindowResized"}));
 
   // Closing asks the logic, from the message loop, and leaves the window to it.
   SendMessageA(Main(), WM_CLOSE, 0, 0);

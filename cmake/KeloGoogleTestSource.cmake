@@ -1,6 +1,6 @@
 # GoogleTest and GoogleMock for a cross build, compiled from Debian's source package
 # (/usr/src/googletest, package googletest) with the target's compiler, under the names that
-# find_package(GTest) gives on the build system.
+# find_package(GTest) gives on the build system (recent sources define them themselves).
 set(KELO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source tree")
 if(NOT EXISTS ${KELO_GOOGLETEST_SOURCE}/CMakeLists.txt)
   message(FATAL_ERROR "No GoogleTest source in ${KELO_GOOGLETEST_SOURCE} (apt-get install googletest)")

@@ -10,7 +10,8 @@
 # only file that includes <windows.h> (the macros it leaves out are settled there). Prints each
 # include that breaks the order and fails when there is one.
 set -euo pipefail
-cd "${1:-$(dirname "$0")/..}"
+here="$(cd "$(dirname "$0")" && pwd)"
+cd "${1:-$here/..}"
 
 # The layer of a module; tools and examples sit beside the agent, above every library layer.
 rank() {
@@ -97,28 +98,13 @@ refusal() {
 }
 
 # Includes known to break the order, each until the change named beside it lands.
-knownExceptions=(
-  # The drive map becomes a platform service of its own, asked through the platform header.
-  "tools/kelo/DatabankCommands.cpp platform/posix/PosixHost.h"
-  "status/tests/Registrar.cpp platform/posix/PosixHost.h"
-)
+knownExceptions=()
 known() {
   local exception
   for exception in "${knownExceptions[@]}"; do
     [ "$exception" = "$1" ] && return 0
   done
   return 1
-}
-
-# The sources of the tree: git's list in a checkout (new files too), else every source outside
-# the build folders.
-sourceFiles() {
-  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | sort -u
-  else
-    find . \( -path './build*' -prune \) -o -type f \( -name '*.cpp' -o -name '*.h' \) -print |
-      sed 's#^\./##' | sort
-  fi
 }
 
 failures=0
@@ -134,7 +120,7 @@ while IFS= read -r file; do
       failures=$((failures + 1))
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-done < <(sourceFiles)
+done < <("$here/source-files.sh")
 
 # <windows.h> and its parts come in through platform/win32/WindowsApi.h alone.
 windowsHeaders='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(windows|windef|winbase|winuser|wingdi|winnt)\.h>'
@@ -144,7 +130,7 @@ while IFS= read -r file; do
     echo "$file:$line: includes <windows.h> itself: include \"platform/win32/WindowsApi.h\""
     failures=$((failures + 1))
   done < <(grep -nE "$windowsHeaders" "$file" || true)
-done < <(sourceFiles)
+done < <("$here/source-files.sh")
 
 if [ "$failures" -gt 0 ]; then
   echo "check-layers: $failures include(s) break the layering" >&2

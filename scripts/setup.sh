@@ -22,7 +22,9 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
   # it with them, and Wine (64-bit) to run the tests.
   g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest wine wine64
   # The Windows build's end-to-end tests under Wine: the picture of the virtual display as PNG.
-  netpbm)
+  netpbm
+  # The format check of the test command (scripts/check-format.sh).
+  clang-format-14)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

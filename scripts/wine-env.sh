@@ -19,10 +19,11 @@ kelo_wine_server="$(dirname "$KELO_WINE_LOADER")/wineserver"
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
-  "$KELO_WINE_LOADER" wineboot -i >/dev/null 2>&1
+  "$KELO_WINE_LOADER" wineboot -i </dev/null >/dev/null 2>&1
   "$kelo_wine_server" -w
 fi
-"$kelo_wine_server" -p
+# Its helpers outlive the caller: none may hold the caller's output open.
+"$kelo_wine_server" -p </dev/null >/dev/null 2>&1
 
 kelo_wine_stop() {
   "$kelo_wine_server" -k 2>/dev/null || true

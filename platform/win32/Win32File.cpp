@@ -120,8 +120,8 @@ FileFacts FactsFromInformation(const BY_HANDLE_FILE_INFORMATION& information) {
   facts.modified = LocalTimeOf(information.ftLastWriteTime);
   facts.modifiedSeconds =
       Ticks(information.ftLastWriteTime) / ticksPerSecond - secondsFrom1601To1970;
-  facts.identity[0] = information.dwVolumeSerialNumber;
-  facts.identity[1] =
+  facts.identity.device = information.dwVolumeSerialNumber;
+  facts.identity.file =
       (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
   return facts;
 }

@@ -262,6 +262,12 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The shell broadcasts this when it starts; its number is known only while the program runs.
+  static const UINT taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+  if (message == taskbarCreatedMessage && taskbarCreatedMessage != 0) {
+    if (!eventsStopped_ && hooks_.taskbarCreated) hooks_.taskbarCreated();
+    return 0;
+  }
   if (!eventsStopped_ && hooks_.systemMessage) {
     if (std::optional<LRESULT> result = hooks_.systemMessage(message, wParam, lParam))
       return *result;

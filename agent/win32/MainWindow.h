@@ -22,6 +22,7 @@ inline constexpr const char* MainWindowClass = "VerrinAgent";
 struct MainWindowHooks {
   std::function<void()> closeRequested;  // the user or the system closes the window
   std::function<void()> sessionEnding;   // the session ends (log-off, shutdown)
+  std::function<void()> taskbarCreated;  // the shell's task bar appeared (again)
   // A system message's result, or nothing when the window handles the message itself.
   std::function<std::optional<LRESULT>(UINT, WPARAM, LPARAM)> systemMessage;
 };

@@ -111,6 +111,7 @@ void Win32Desktop::CreateMainWindow(const Agent::MainWindowLayout& layout) {
   MainWindowHooks hooks;
   hooks.closeRequested = [this] { RequestUnload(); };
   hooks.sessionEnding = [this] { EndSession(); };
+  hooks.taskbarCreated = [this] { TaskbarCreated(); };
   hooks.systemMessage = [this](UINT message, WPARAM wParam, LPARAM lParam) {
     return systemMessages_->Handle(message, wParam, lParam);
   };
@@ -222,7 +223,28 @@ void Win32Desktop::Beep() {
 // ---- Notification area ----
 
 bool Win32Desktop::NotifyIcon(int operation, const Agent::Declarations::NotifyIconData& record) {
-  return win32desktop::NotifyIcon(operation, record);
+  namespace Declarations = Agent::Declarations;
+  const bool done = win32desktop::NotifyIcon(operation, record);
+  if (operation == Declarations::NotifyIconAdd) {
+    iconAddFailed_ = !done && !iconShown_;
+    if (done) iconShown_ = record;
+  } else if (operation == Declarations::NotifyIconDelete) {
+    // An icon deleted before a notification area appeared is no longer wanted either.
+    iconAddFailed_ = false;
+    if (done) iconShown_.reset();
+  }
+  return done;
+}
+
+// The shell (its task bar with the notification area) started, or started again after it ended:
+// the icon it lost is added again, or the window goes to the tray as a resize would send it.
+void Win32Desktop::TaskbarCreated() {
+  if (iconShown_) {
+    win32desktop::NotifyIcon(Agent::Declarations::NotifyIconAdd, *iconShown_);
+  } else if (iconAddFailed_ && MainWindowVisible()) {
+    iconAddFailed_ = false;
+    events_->MainWindowResized();
+  }
 }
 
 // ---- System facts ----

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ class Win32Desktop final : public Agent::Desktop {
 
  private:
   void Dispatch(MSG& message);
+  void TaskbarCreated();
   void CloseOpenMessageBoxes();
   void EndSession();
 
@@ -90,6 +92,10 @@ class Win32Desktop final : public Agent::Desktop {
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   std::vector<std::string> fonts_;
+  // The icon in the notification area, to add again when the shell starts anew; and whether an
+  // add failed, so that the window can go to a notification area that appears later.
+  std::optional<Agent::Declarations::NotifyIconData> iconShown_;
+  bool iconAddFailed_ = false;
   // The escape results of the message boxes open now, innermost last.
   std::vector<int> openMessageBoxes_;
   bool mainWindowShownBefore_ = false;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "agent/WindowLayouts.h"
+#include "agent/win32/TrayIcon.h"
 #include "agent/win32/Twips.h"
 #include "agent/win32/tests/EventRecorder.h"
 
@@ -113,6 +114,41 @@ TEST_F(DesktopWindows, TrayIconMessagesArriveAsMouseMovesToTheirNumber) {
   EXPECT_EQ(recorder_.calls, (Calls{"MainWindowMouseMoved 514 0", "MainWindowMouseMoved 20 30"}));
   EXPECT_NE(desktop_.MainWindowHandle(), 0u);
   EXPECT_NE(desktop_.MainWindowIconHandle(), 0u);
+}
+
+// The shell tells every window when it starts (again): an icon it lost returns, and a window whose
+// icon found no notification area goes to the tray as a resize would send it. Which of the two
+// happens here depends on whether the display has a notification area.
+TEST_F(DesktopWindows, ShellStartingAnewGetsTheIconBackOrSendsTheWindowToTheTray) {
+  namespace Declarations = Agent::Declarations;
+  Declarations::NotifyIconData record;
+  record.recordSize = sizeof(record);
+  record.window = desktop_.MainWindowHandle();
+  record.identifier = 1;
+  record.flags = 7;
+  record.callbackMessage = WM_MOUSEMOVE;
+  record.icon = desktop_.MainWindowIconHandle();
+  std::strcpy(record.tip, "Kelo Verrin");
+  const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  desktop_.ShowMainWindow();
+  recorder_.Take();
+  if (desktop_.NotifyIcon(Declarations::NotifyIconAdd, record)) {
+    EXPECT_FALSE(desktop_.NotifyIcon(Declarations::NotifyIconAdd, record));
+    // The shell forgets the icon, as a new shell knows none.
+    ASSERT_TRUE(NotifyIcon(Declarations::NotifyIconDelete, record));
+    SendMessageA(Main(), taskbarCreated, 0, 0);
+    EXPECT_TRUE(desktop_.NotifyIcon(Declarations::NotifyIconDelete, record));
+    // Deleted by the logic, it stays away.
+    SendMessageA(Main(), taskbarCreated, 0, 0);
+    EXPECT_FALSE(desktop_.NotifyIcon(Declarations::NotifyIconDelete, record));
+    EXPECT_TRUE(recorder_.calls.empty());
+  } else {
+    SendMessageA(Main(), taskbarCreated, 0, 0);
+    EXPECT_EQ(recorder_.Take(), Calls{"MainWindowResized"});
+    // Once: a second start of the shell finds nothing left to do.
+    SendMessageA(Main(), taskbarCreated, 0, 0);
+    EXPECT_TRUE(recorder_.calls.empty());
+  }
 }
 
 TEST_F(DesktopWindows, SystemMessagesToTheWindowReachTheLogicOnlyWhileStarted) {

@@ -4,7 +4,8 @@
 // host. Each figure is printed with its ratio to its floor, at 100, 1,000 and 100,000 lines, with
 // the heap allocations one operation makes.
 //
-// Usage: kelo_floor_benchmark [folder]   (default: $TMPDIR or /tmp)
+// Usage: kelo_floor_benchmark [folder [part]]   (folder: default $TMPDIR or /tmp; part: lookups,
+// serials, snapshot or writes; default all)
 #include <fcntl.h>
 #include <glib.h>
 #include <ini.h>
@@ -283,11 +284,100 @@ void RunSerials(const std::string& folder, int records) {
   Data::ClearCaches();
 }
 
+// ---- Writes ----
+
+// open + pwrite of `text` at `offset` (+ fsync) + close.
+void RawWriteAt(const std::string& path, const std::string& text, off_t offset, bool flush) {
+  int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (descriptor < 0 || ::pwrite(descriptor, text.data(), text.size(), offset) < 0) std::abort();
+  if (flush && ::fsync(descriptor) != 0) std::abort();
+  ::close(descriptor);
+}
+
+// open for appending + write (+ fsync) + close.
+void RawAppend(const std::string& path, const std::string& text, bool flush) {
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (descriptor < 0 || ::write(descriptor, text.data(), text.size()) < 0) std::abort();
+  if (flush && ::fsync(descriptor) != 0) std::abort();
+  ::close(descriptor);
+}
+
+// Set in place (a value of the same length, alternating) and Set of a new key (an append) on a
+// databank of `lines` lines, beside the raw calls that write the same bytes, without and with
+// the flush the store makes so that a confirmed write survives a power loss.
+void RunWrites(const std::string& folder, int lines) {
+  std::string hostPath = folder + "/write-" + std::to_string(lines) + ".txt";
+  std::string rawPath = folder + "/write-raw-" + std::to_string(lines) + ".txt";
+  std::string text = DatabankText(lines);
+  WriteFile(hostPath, text);
+  WriteFile(rawPath, text);
+  std::string bank = OnDriveZ(hostPath);
+  const std::string key = kKey;
+  off_t valueOffset = static_cast<off_t>(text.size() - std::strlen(kValue) - 2);
+  Data::ClearCaches();
+  int turn = 0;
+  auto inPlace = [&] { Data::Set(bank, key, ++turn % 2 ? "value 54321" : "value 12345"); };
+  for (bool flush : {false, true}) {
+    PrintAgainst(flush ? "Set in place (raw: + fsync)" : "Set in place", lines,
+                 flush ? "open+pwrite+fsync+close" : "open+pwrite+close", inPlace,
+                 [&] { RawWriteAt(rawPath, "value 54321", valueOffset, flush); });
+  }
+  Check(Data::Query(bank, key).size() == std::strlen(kValue), "Set in place kept the length");
+  int appended = 0;
+  auto append = [&] { Data::Set(bank, "New key " + std::to_string(++appended), "v"); };
+  for (bool flush : {false, true}) {
+    PrintAgainst(flush ? "Set of a new key: append (raw: + fsync)" : "Set of a new key: append",
+                 lines, flush ? "open+append+fsync+close" : "open+append+close", append,
+                 [&] { RawAppend(rawPath, "New key=v\r\n", flush); });
+  }
+  Data::ClearCaches();
+}
+
+// The snapshot pattern: RemoveAllSerials "Font", then SimpleAddSerial Font1..FontN, on a
+// databank of 50 other entries that held the list of the snapshot before. Returns nanoseconds
+// per font, the median of three runs.
+double SnapshotPerFont(const std::string& folder, int fonts) {
+  std::string hostPath = folder + "/snapshot-" + std::to_string(fonts) + ".txt";
+  std::string others;
+  for (int entry = 1; entry <= 50; ++entry) {
+    others += "Setting" + std::to_string(entry) + "=On\r\n";
+  }
+  std::string bank = OnDriveZ(hostPath);
+  std::vector<double> perFont;
+  for (int run = 0; run < 3; ++run) {
+    WriteFile(hostPath, others + SerialText(fonts));
+    Data::ClearCaches();
+    double start = NowNanoseconds();
+    Data::RemoveAllSerials(bank, "Font");
+    for (int font = 1; font <= fonts; ++font) {
+      Data::SimpleAddSerial(bank, "Font", "Font family " + std::to_string(font), font);
+    }
+    perFont.push_back((NowNanoseconds() - start) / fonts);
+  }
+  Check(Data::NextFreeSerial(bank, "Font") == fonts + 1, "the snapshot wrote every font");
+  std::sort(perFont.begin(), perFont.end());
+  return perFont[1];
+}
+
+void RunSnapshots(const std::string& folder) {
+  double first = 0;
+  for (int fonts : {100, 1000, 5000}) {
+    double perFont = SnapshotPerFont(folder, fonts);
+    if (first == 0) first = perFont;
+    char ratio[64];
+    std::snprintf(ratio, sizeof ratio, "%6.2fx the cost at 100 fonts", perFont / first);
+    std::printf("| %-46s | %7d | %12.0f | %6s | %-34s |\n", "snapshot pattern, per font", fonts,
+                perFont, "", ratio);
+  }
+}
+
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
   std::string folder;
-  if (argumentCount > 1) {
+  std::string part = argumentCount > 2 ? arguments[2] : "";
+  auto runs = [&](const char* name) { return part.empty() || part == name; };
+  if (argumentCount > 1 && *arguments[1]) {
     folder = arguments[1];
   } else {
     const char* temporary = std::getenv("TMPDIR");
@@ -307,8 +397,14 @@ int main(int argumentCount, char** arguments) {
   std::printf("|%s|%s|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(9, '-').c_str(),
               std::string(14, '-').c_str(), std::string(8, '-').c_str(),
               std::string(36, '-').c_str());
-  for (int lines : {100, 1000, 100000}) RunLookups(folder, lines);
-  for (int records : {1000, 8000, 100000}) RunSerials(folder, records);
+  if (runs("lookups")) {
+    for (int lines : {100, 1000, 100000}) RunLookups(folder, lines);
+  }
+  if (runs("serials")) {
+    for (int records : {1000, 8000, 100000}) RunSerials(folder, records);
+  }
+  if (runs("writes")) RunWrites(folder, 100);
+  if (runs("snapshot")) RunSnapshots(folder);
 
   std::string command = "rm -rf '" + folder + "'";
   if (std::system(command.c_str()) != 0) return 1;

@@ -4,6 +4,7 @@
 
 #include "databank/Data.h"
 #include "databank/internal/Caches.h"
+#include "databank/internal/KeyMemory.h"
 #include "platform/Forms.h"
 
 namespace Data {
@@ -32,6 +33,7 @@ void ClearCaches() {
   EmptyRing(SerialCache);
   EmptyRing(LineCache);
   EmptyRing(LineCountCache);
+  ForgetKeyMemory();
 }
 
 void ForgetCached(std::string& text) {

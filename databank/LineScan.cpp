@@ -108,15 +108,39 @@ bool StartsLineKey(std::string_view region, size_t position) {
   return before == '\r' || (before == '\n' && position >= 2 && region[position - 2] == '\r');
 }
 
-// The trimmed value of the line whose key occupies [position, position + length) when only
-// blanks follow the key up to its "="; nothing otherwise.
-bool ValueAfterKey(std::string_view region, size_t position, size_t length, std::string& value) {
+// The position of the "=" after the key that occupies [position, position + length) when only
+// blanks stand between them; npos otherwise.
+size_t EqualsAfterKey(std::string_view region, size_t position, size_t length) {
   size_t after = position + length;
   while (after < region.size() && region[after] == ' ') ++after;
-  if (after >= region.size() || region[after] != '=') return false;
-  std::string_view rest = region.substr(after + 1);
-  value.assign(TrimmedView(rest.substr(0, rest.find('\r'))));
-  return true;
+  if (after >= region.size() || region[after] != '=') return std::string_view::npos;
+  return after;
+}
+
+// The first line of a region sequence whose key is `wanted` (trimmed, without "=" or CR):
+// calls found(region, lineBegin, equals) for it and returns true; false when no line has it.
+template <typename Found>
+bool SearchKeyLine(BlockReader& reader, std::string_view wanted, Found&& found) {
+  CaselessSearch search(wanted);
+  for (std::string_view region = reader.NextRegion(); !region.empty();
+       region = reader.NextRegion()) {
+    for (size_t position = search.Next(region, 0); position != std::string_view::npos;
+         position = search.Next(region, position + 1)) {
+      if (!StartsLineKey(region, position)) continue;
+      size_t equals = EqualsAfterKey(region, position, wanted.size());
+      if (equals == std::string_view::npos) continue;
+      size_t lineBegin = position;
+      while (lineBegin > 0 && region[lineBegin - 1] == ' ') --lineBegin;
+      found(region, lineBegin, equals);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A key Query can find by searching for its bytes: not empty, no "=" and no CR.
+bool SearchableKey(std::string_view wanted) {
+  return !wanted.empty() && wanted.find_first_of("=\r") == std::string_view::npos;
 }
 
 // The same answer by reading the file line by line, for files with lines too long for a block.
@@ -139,6 +163,7 @@ BlockReader::BlockReader(const std::string& path)
 std::string_view BlockReader::NextRegion() {
   if (!file_ || ended_) return {};
   if (offset_ > 0 && held_ > 0) std::memmove(buffer_, buffer_ + offset_, held_);
+  bufferOffset_ += static_cast<int64_t>(offset_);
   offset_ = 0;
   for (;;) {
     // A read of a regular file that gave less than asked for met the end of the file: asking
@@ -154,11 +179,17 @@ std::string_view BlockReader::NextRegion() {
     lastReadShort_ = static_cast<size_t>(got) < room;
     size_t start = 0;
     size_t end = held_ + static_cast<size_t>(got);
+    if (got > 0) {
+      beforeLastByte_ = end >= 2 ? buffer_[end - 2] : lastByte_;
+      lastByte_ = buffer_[end - 1];
+      readAny_ = true;
+    }
     if (skipLineFeed_ && end > 0) {
       // The LF of a CR LF split between two reads belongs to the terminator before.
       if (buffer_[0] == '\n') start = 1;
       skipLineFeed_ = false;
     }
+    regionOffset_ = bufferOffset_ + static_cast<int64_t>(start);
     if (got == 0) {
       ended_ = true;
       held_ = 0;
@@ -173,6 +204,7 @@ std::string_view BlockReader::NextRegion() {
         return {};
       }
       if (start > 0) std::memmove(buffer_, buffer_ + start, end - start);
+      bufferOffset_ += static_cast<int64_t>(start);
       held_ = end - start;
       continue;
     }
@@ -186,31 +218,48 @@ std::string_view BlockReader::NextRegion() {
   }
 }
 
+bool BlockReader::LastLineEnded() {
+  while (!NextRegion().empty()) {
+  }
+  return !readAny_ || lastByte_ == '\r' || (lastByte_ == '\n' && beforeLastByte_ == '\r');
+}
+
 KeyLineValue FindFirstKeyValue(const std::string& path, std::string_view key) {
   std::string_view wanted = TrimmedView(key);
   // A key holding "=" or a CR is never found by Query's rule; the line reader settles it.
-  if (wanted.empty() || wanted.find_first_of("=\r") != std::string_view::npos) {
-    return FindByLines(path, key);
-  }
+  if (!SearchableKey(wanted)) return FindByLines(path, key);
   KeyLineValue result;
   {
     BlockReader reader(path);
     result.fileNumber = reader.FileNumber();
-    CaselessSearch search(wanted);
-    for (std::string_view region = reader.NextRegion(); !region.empty();
-         region = reader.NextRegion()) {
-      for (size_t position = search.Next(region, 0); position != std::string_view::npos;
-           position = search.Next(region, position + 1)) {
-        if (StartsLineKey(region, position) &&
-            ValueAfterKey(region, position, wanted.size(), result.value)) {
-          result.found = true;
-          return result;
-        }
-      }
-    }
-    if (!reader.LineTooLong()) return result;
+    result.found =
+        SearchKeyLine(reader, wanted, [&](std::string_view region, size_t, size_t equals) {
+          std::string_view rest = region.substr(equals + 1);
+          result.value.assign(TrimmedView(rest.substr(0, rest.find('\r'))));
+        });
+    if (result.found || !reader.LineTooLong()) return result;
   }
   return FindByLines(path, key);
+}
+
+StoredKeyLine FindFirstKeyLine(const std::string& path, std::string_view key) {
+  StoredKeyLine result;
+  std::string_view wanted = TrimmedView(key);
+  if (!SearchableKey(wanted)) {
+    result.complete = false;
+    return result;
+  }
+  BlockReader reader(path);
+  result.found =
+      SearchKeyLine(reader, wanted, [&](std::string_view region, size_t lineBegin, size_t equals) {
+        size_t lineEnd = region.find('\r', equals);
+        if (lineEnd == std::string_view::npos) lineEnd = region.size();
+        result.text.assign(region.substr(lineBegin, lineEnd - lineBegin));
+        result.start = reader.RegionOffset() + static_cast<int64_t>(lineBegin) + 1;
+      });
+  result.lastLineEnded = result.found || reader.LastLineEnded();
+  result.complete = !reader.LineTooLong();
+  return result;
 }
 
 }  // namespace Data::Internal

@@ -2,6 +2,7 @@
 // Also the probing of serial numbers, which must have exactly the effects of Query calls.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -103,113 +104,204 @@ std::string Query(const std::string& databank, const std::string& key) {
 namespace Data::Internal {
 namespace {
 
-// The first line of each serial key of a prefix, from one read: where its trimmed value lies in
-// `values`, or that the number has no line.
+// The first line of each serial number of a prefix, from one read of the whole file: where its
+// trimmed value lies in the file's text, by number from the first number probed.
 struct SerialLines {
-  struct Line {
-    int32_t number;
-    uint32_t length;
-    size_t offset;
+  struct Value {
+    uint32_t offset = 0;  // 0: the number has no line (a value always follows a key and "=")
+    uint32_t length = 0;
   };
-  // Room for as many lines and value bytes as the file can hold, taken once and left
-  // uninitialised: only what is filled is ever touched.
-  std::unique_ptr<Line[]> lines;  // in file order
-  size_t lineCount = 0;
-  size_t lineRoom = 0;
-  std::unique_ptr<char[]> values;
-  size_t valuesSize = 0;
-  size_t valueRoom = 0;
-
-  std::string_view Value(const Line& line) const {
-    return std::string_view(values.get() + line.offset, line.length);
-  }
+  std::unique_ptr<char[]> text;
+  std::vector<Value> first;  // index: number - start
   int fileNumber = 0;
-  bool complete = true;  // false when a line was too long for a block
+  bool complete = true;  // false when the file grew past its length while read
+
+  std::string_view ValueOf(const Value& value) const {
+    return std::string_view(text.get() + value.offset, value.length);
+  }
 };
 
-// Reads the serial lines of one prefix: a line counts when, after blanks, it holds the prefix
-// (letter case disregarded), a decimal number as the probes write it (no sign, no leading zero),
-// blanks, and "=": just what a probe's key matches. Walks each line once, without copying it.
-class SerialLineReader {
- public:
-  SerialLineReader(std::string_view prefix, SerialLines& result)
-      : fold_(CaseFoldTable()), prefix_(prefix), result_(result) {
-    // A prefix holding "=" or a CR matches no key: no line's key holds either.
-    usable_ = prefix.find_first_of("=\r") == std::string_view::npos;
+// The CRs among the 64 bytes at `chunk`, bit i for chunk[i]: a whole block's line ends found
+// without a branch per byte or per line, where most of the walk's time went.
+uint64_t ReturnsIn(const char* chunk) {
+  uint64_t returns = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kCarriageReturns = 0x0D0D0D0D0D0D0D0D;
+    constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7F;
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    for (int word = 0; word < 8; ++word) {
+      uint64_t bytes;
+      std::memcpy(&bytes, chunk + 8 * word, sizeof bytes);
+      uint64_t differing = bytes ^ kCarriageReturns;
+      // The high bit of each byte that was a CR, exactly (no carry crosses a byte).
+      uint64_t equal = ~(((differing & kLowSevenBits) + kLowSevenBits) | differing) & kHighBits;
+      // One bit per byte gathered into the byte's place in the mask.
+      returns |= (((equal >> 7) * 0x0102040810204080) >> 56) << (8 * word);
+    }
+  } else {
+    for (int index = 0; index < 64; ++index) {
+      returns |= static_cast<uint64_t>(chunk[index] == '\r') << index;
+    }
   }
+  return returns;
+}
 
-  void Read(std::string_view region) {
-    if (!usable_) return;
-    const char* next = region.data();
-    const char* end = next + region.size();
-    while (next < end) {
-      const char* lineEnd =
-          static_cast<const char*>(std::memchr(next, '\r', static_cast<size_t>(end - next)));
-      if (!lineEnd) lineEnd = end;
-      Line(next, lineEnd);
-      next = lineEnd + 1;
-      if (next < end && *next == '\n') ++next;
+// Reads the decimal digits at `at` (at most 10, more make no serial number) into `number`;
+// returns where they end. Eight bytes are looked at in one go: a loop per digit pays a
+// mispredicted branch at the end of every number. Needs 8 readable bytes from `at`.
+const char* ReadNumber(const char* at, int64_t& number) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0F;
+    constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr uint64_t kZeros = 0x3030303030303030;
+    constexpr uint64_t kSevens = 0x7F7F7F7F7F7F7F7F;
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    // A byte is a digit when its high nibble is 3 and its low nibble below 10 (adding 6 to it
+    // does not reach 16).
+    uint64_t notDigit = ((word & kHighNibbles) ^ kZeros) |
+                        (((word & kLowNibbles) + 0x0606060606060606) & kHighNibbles);
+    uint64_t nonZero = (((notDigit & kSevens) + kSevens) | notDigit) & ~kSevens;
+    if (nonZero != 0) {
+      int count = std::countr_zero(nonZero) / 8;
+      if (count == 0) return at;
+      // The digits moved to the top bytes, then pairs, fours and eights of digits combined.
+      uint64_t values = (word - kZeros) << (8 * (8 - count));
+      values = (values * 10 + (values >> 8)) & 0x00FF00FF00FF00FF;
+      values = (values * 100 + (values >> 16)) & 0x0000FFFF0000FFFF;
+      values = (values * 10000 + (values >> 32)) & 0xFFFFFFFF;
+      number = static_cast<int64_t>(values);
+      return at + count;
+    }
+  }
+  const char* digits = at;
+  number = 0;
+  while (static_cast<unsigned char>(*at - '0') <= 9) {
+    if (at - digits == 10) {
+      number = std::numeric_limits<int64_t>::max();
+      return at;
+    }
+    number = number * 10 + (*at++ - '0');
+  }
+  return at;
+}
+
+// Walks the lines of a whole file and keeps the first line of each serial number: a line counts
+// when, after blanks, it holds the prefix (letter case disregarded), a decimal number as the
+// probes write it (no sign, no leading zero), blanks, and "=": just what a probe's key matches.
+class SerialLineWalk {
+ public:
+  // Numbers from `start` to below start + room are kept: no answer can lie further.
+  SerialLineWalk(std::string_view prefix, int32_t start, size_t room, SerialLines& result)
+      : fold_(CaseFoldTable()), prefix_(prefix), start_(start), room_(room), result_(result) {}
+
+  // text[length] and the 63 bytes after it must be CRs that are not the file's: the walk reads
+  // whole 64-byte chunks, and no check of a line's key needs the end of the text.
+  void Walk(const char* text, size_t length) {
+    // A prefix holding "=" or a CR matches no key: no line's key holds either.
+    if (prefix_.find_first_of("=\r") != std::string_view::npos) return;
+    text_ = text;
+    const char* end = text + length;
+    const char* lineStart = text;
+    for (const char* chunk = text; chunk <= end; chunk += 64) {
+      for (uint64_t returns = ReturnsIn(chunk); returns != 0; returns &= returns - 1) {
+        const char* lineEnd = chunk + std::countr_zero(returns);
+        Line(lineStart, lineEnd);
+        if (lineEnd >= end) return;
+        lineStart = lineEnd + 1;
+        if (lineStart < end && *lineStart == '\n') ++lineStart;
+      }
     }
   }
 
  private:
-  void Line(const char* at, const char* end) {
-    while (at < end && *at == ' ') ++at;
-    if (end - at <= static_cast<std::ptrdiff_t>(prefix_.size())) return;
+  // Notes the line from `at` to its CR at `lineEnd` when it is a serial line.
+  void Line(const char* at, const char* lineEnd) {
+    while (*at == ' ') ++at;
+    // Bytes equal as they stand need no folding; the closing CR stops a short line, as no
+    // prefix holds one.
     for (char wanted : prefix_) {
-      if (fold_[static_cast<unsigned char>(*at++)] != fold_[static_cast<unsigned char>(wanted)]) {
+      char found = *at;
+      if (found != wanted &&
+          fold_[static_cast<unsigned char>(found)] != fold_[static_cast<unsigned char>(wanted)]) {
         return;
       }
+      ++at;
     }
     if (*at == '0') return;
     const char* digits = at;
-    while (at < end && static_cast<unsigned char>(*at - '0') <= 9) ++at;
-    if (at == digits || at - digits > 10) return;
     int64_t number = 0;
-    for (const char* digit = digits; digit < at; ++digit) number = number * 10 + (*digit - '0');
-    if (number > std::numeric_limits<int32_t>::max()) return;
-    while (at < end && *at == ' ') ++at;
-    if (at == end || *at != '=') return;
+    at = ReadNumber(at, number);
+    if (at == digits || number > std::numeric_limits<int32_t>::max()) return;
+    while (*at == ' ') ++at;
+    if (*at != '=') return;
     const char* value = at + 1;
-    while (value < end && *value == ' ') ++value;
-    const char* valueEnd = end;
-    while (valueEnd > value && valueEnd[-1] == ' ') --valueEnd;
-    size_t length = static_cast<size_t>(valueEnd - value);
-    // A file that grew since its length was taken may hold more than the room: the probes
-    // then read it themselves.
-    if (result_.lineCount == result_.lineRoom || result_.valueRoom - result_.valuesSize < length) {
-      result_.complete = false;
-      return;
+    while (*value == ' ') ++value;
+    Note(number, value, lineEnd);
+  }
+
+  void Note(int64_t number, const char* value, const char* lineEnd) {
+    int64_t index = number - start_;
+    if (index < 0 || static_cast<uint64_t>(index) >= room_) return;
+    size_t slot = static_cast<size_t>(index);
+    // Grown by doubling: one number more per line is the usual file.
+    if (slot >= result_.first.size()) {
+      result_.first.resize(std::min(room_, std::max(slot + 1, 2 * result_.first.size())));
     }
-    result_.lines[result_.lineCount++] = SerialLines::Line{
-        static_cast<int32_t>(number), static_cast<uint32_t>(length), result_.valuesSize};
-    std::memcpy(result_.values.get() + result_.valuesSize, value, length);
-    result_.valuesSize += length;
+    SerialLines::Value& first = result_.first[slot];
+    if (first.offset != 0) return;
+    while (lineEnd > value && lineEnd[-1] == ' ') --lineEnd;
+    first.offset = static_cast<uint32_t>(value - text_);
+    first.length = static_cast<uint32_t>(lineEnd - value);
   }
 
   const std::array<unsigned char, 256>& fold_;
   std::string_view prefix_;
+  int64_t start_;
+  size_t room_;
   SerialLines& result_;
-  bool usable_ = true;
+  const char* text_ = nullptr;
 };
 
-SerialLines ReadSerialLines(const std::string& path, std::string_view prefix,
+constexpr size_t kWalkPadding = 64;
+
+// Reads the whole file into one buffer: chunks that double from a block's size, so a small
+// databank costs one read and a large one a few, and a failing read keeps what came before it,
+// as the block reader of a Query does.
+SerialLines ReadSerialLines(const std::string& path, std::string_view prefix, int32_t start,
                             int64_t expectedLength) {
   SerialLines result;
-  // Room for every line at once: growing would copy what was collected again and again.
-  // A serial line takes at least the prefix, a digit, "=" and a CR.
-  result.lineRoom = static_cast<size_t>(expectedLength) / (prefix.size() + 3) + 1;
-  result.valueRoom = static_cast<size_t>(expectedLength);
-  result.lines.reset(new SerialLines::Line[result.lineRoom]);
-  result.values.reset(new char[result.valueRoom + 1]);
-  SerialLineReader lines(prefix, result);
-  BlockReader reader(path);
-  result.fileNumber = reader.FileNumber();
-  for (std::string_view region = reader.NextRegion(); !region.empty();
-       region = reader.NextRegion()) {
-    lines.Read(region);
+  std::unique_ptr<platform::File> file = platform::Open(path, platform::OpenMode::Read);
+  if (!file) return result;
+  result.fileNumber = file->Number();
+  // One byte more than expected tells a file that grew; after the text, CRs that end its last
+  // line for the walk and let it read whole 64-byte chunks.
+  size_t room = static_cast<size_t>(expectedLength) + 1;
+  result.text.reset(new char[room + kWalkPadding]);
+  size_t length = 0;
+  size_t chunk = BlockReader::kBlockSize;
+  while (length < room) {
+    size_t asked = std::min(chunk, room - length);
+    int64_t got = file->ReadBlock(result.text.get() + length, asked);
+    if (got < 0) {
+      NoteReadFailure();
+      break;
+    }
+    length += static_cast<size_t>(got);
+    // A read of a regular file that gave less than asked met its end.
+    if (static_cast<size_t>(got) < asked) break;
+    chunk *= 2;
   }
-  result.complete = result.complete && !reader.LineTooLong();
+  file.reset();
+  if (length == room) {
+    result.complete = false;
+    return result;
+  }
+  std::memset(result.text.get() + length, '\r', kWalkPadding);
+  // A serial line takes at least the prefix, a digit, "=" and a CR: no more numbers than that
+  // can be taken in a row.
+  size_t lineRoom = length / (prefix.size() + 3) + 1;
+  SerialLineWalk(prefix, start, lineRoom + 1, result).Walk(result.text.get(), length);
   return result;
 }
 
@@ -296,29 +388,22 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
   size_t leading = prefix.find_first_not_of(' ');
   std::string_view probePrefix =
       leading == std::string::npos ? std::string_view() : std::string_view(prefix).substr(leading);
-  SerialLines serials = ReadSerialLines(path, probePrefix, facts.length);
-  if (!serials.complete) return ProbeWithQueries(name, prefix, start);
-
-  // The first line of each number that can be the answer, which is at most `start` plus the
-  // count of serial lines.
-  int64_t span = static_cast<int64_t>(serials.lineCount) + 1;
-  std::vector<const SerialLines::Line*> firstLine(static_cast<size_t>(span), nullptr);
-  for (size_t at = 0; at < serials.lineCount; ++at) {
-    const SerialLines::Line& line = serials.lines[at];
-    int64_t index = int64_t{line.number} - start;
-    if (index >= 0 && index < span && !firstLine[static_cast<size_t>(index)]) {
-      firstLine[static_cast<size_t>(index)] = &line;
-    }
+  // Offsets into the text are kept in 32 bits.
+  if (facts.length >= std::numeric_limits<uint32_t>::max()) {
+    return ProbeWithQueries(name, prefix, start);
   }
+  SerialLines serials = ReadSerialLines(path, probePrefix, start, facts.length);
+  if (!serials.complete) return ProbeWithQueries(name, prefix, start);
 
   ProbeCaches caches(path, facts);
   PendingStores stores;
   auto probeKey = [&](int64_t number) {
     return prefix + Forms::IntegerText(static_cast<int32_t>(number));
   };
-  auto lineOf = [&](int64_t number) {
-    int64_t index = number - start;
-    return index < span ? firstLine[static_cast<size_t>(index)] : nullptr;
+  auto lineOf = [&](int64_t number) -> const SerialLines::Value* {
+    size_t index = static_cast<size_t>(number - start);
+    if (index >= serials.first.size() || serials.first[index].offset == 0) return nullptr;
+    return &serials.first[index];
   };
   // An entry with an empty value: the Query itself removes it, as a probe always did.
   auto removeByQuery = [&](int32_t number) {
@@ -331,7 +416,7 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
     // Nothing to log and no cache to answer: every probe reads the file, and only the read
     // cache's last three stores outlive the probing.
     int32_t number = start;
-    const SerialLines::Line* line = nullptr;
+    const SerialLines::Value* line = nullptr;
     while (number < std::numeric_limits<int32_t>::max() && (line = lineOf(number)) &&
            line->length > 0) {
       ++number;
@@ -343,8 +428,8 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
       int64_t firstKept = std::max<int64_t>(start, int64_t{lastProbe} - 2);
       stores.Skip(firstKept - start);
       for (int64_t probe = firstKept; probe <= lastProbe; ++probe) {
-        const SerialLines::Line* probed = lineOf(probe);
-        std::string_view value = probed ? serials.Value(*probed) : std::string_view();
+        const SerialLines::Value* probed = lineOf(probe);
+        std::string_view value = probed ? serials.ValueOf(*probed) : std::string_view();
         stores.Add(probeKey(probe), value);
       }
     }
@@ -377,9 +462,9 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
       answered = true;
     }
     if (!answered) {
-      const SerialLines::Line* line = lineOf(number);
+      const SerialLines::Value* line = lineOf(number);
       if (line && line->length == 0) return removeByQuery(number);
-      if (line) value = serials.Value(*line);
+      if (line) value = serials.ValueOf(*line);
       if (!CachingOff) {
         caches.read[static_cast<size_t>((stores.Position() + 1) % 3)] = false;
         stores.Add(key, value);

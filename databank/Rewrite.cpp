@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "databank/internal/Caches.h"
+#include "databank/internal/KeyMemory.h"
 #include "databank/internal/LineScan.h"
 #include "databank/internal/LineText.h"
 #include "databank/internal/ReadFailures.h"
@@ -121,11 +122,13 @@ bool RewriteKeepsBytes(const std::string& path, int64_t length, const KeepLine& 
 
 RewriteOutcome RewriteDatabank(const std::string& databank, const std::string& path,
                                const KeepLine& keepLine,
-                               const std::vector<std::string>& linesToAppend) {
+                               const std::vector<std::string>& linesToAppend,
+                               const KeepsBytes& keepsBytes) {
   RewriteOutcome outcome;
   if (linesToAppend.empty() && !platform::Exists(SwapPathOf(databank))) {
     platform::FileFacts facts = platform::Stat(path);
-    if (IsFile(facts) && RewriteKeepsBytes(path, facts.length, keepLine)) {
+    if (IsFile(facts) &&
+        (keepsBytes ? keepsBytes(path, facts) : RewriteKeepsBytes(path, facts.length, keepLine))) {
       outcome.ran = outcome.foundFile = outcome.skipped = true;
       outcome.stampAfter = platform::FileStamp(facts);
       return outcome;
@@ -154,26 +157,33 @@ bool SameFileState(const platform::FileFacts& first, const platform::FileFacts& 
          platform::FileStamp(first) == platform::FileStamp(second);
 }
 
-bool StillTheDatabank(const std::string& path, platform::File& file, const SwapClaim& claim) {
-  platform::FileFacts atPath = platform::Stat(path);
+bool StillTheDatabank(const std::string& path, platform::File& file, const SwapClaim& claim,
+                      platform::FileFacts& atPath) {
+  atPath = platform::Stat(path);
   return claim.StillHeld() && atPath.exists && atPath.identity == file.Facts().identity;
 }
 
 WriteResult AppendLine(const std::string& path, const std::string& line, bool breakFirst,
-                       const SwapClaim& claim, int& fileNumber) {
+                       const SwapClaim& claim, int& fileNumber, platform::FileFacts& after) {
   fileNumber = 0;
   auto file = platform::Open(path, platform::OpenMode::Append);
   if (!file) return WriteResult::Failed;
   fileNumber = file->Number();
-  int64_t lengthBefore = file->Facts().length;
+  platform::FileFacts before = file->Facts();
   // A part of a line would read as a shorter value, so an append that fails is cut off again.
   if (!file->Write((breakFirst ? "\r\n" : "") + line + "\r\n") || !file->Sync()) {
-    file->SetLength(lengthBefore);
+    file->SetLength(before.length);
     return WriteResult::Failed;
   }
   // A file the append created has its folder entry pushed to the disk as well.
-  if (lengthBefore == 0) platform::CurrentHost().SyncFolder(path);
-  return StillTheDatabank(path, *file, claim) ? WriteResult::Written : WriteResult::Disturbed;
+  if (before.length == 0) platform::CurrentHost().SyncFolder(path);
+  // The open file keeps its identity: the facts taken at the opening tell it.
+  after = platform::Stat(path);
+  if (!claim.StillHeld() || !after.exists || after.identity != before.identity) {
+    return WriteResult::Disturbed;
+  }
+  if (!breakFirst) NoteAppendedLine(path, before, after, line);
+  return WriteResult::Written;
 }
 
 int AppendLineHoldingSwap(const std::string& databank, const std::string& path,
@@ -181,11 +191,11 @@ int AppendLineHoldingSwap(const std::string& databank, const std::string& path,
   SwapClaim claim = SwapClaim::Take(databank, false);
   if (!claim.MayWrite()) return 0;
   int number = 0;
-  if (AppendLine(path, line, !platform::LastLineEnded(path), claim, number) ==
-      WriteResult::Failed) {
-    number = 0;
-  }
-  if (stampAfter) *stampAfter = StampOf(path);
+  platform::FileFacts after;
+  WriteResult result = AppendLine(path, line, !platform::LastLineEnded(path), claim, number, after);
+  if (result == WriteResult::Failed) number = 0;
+  // The facts the append checked were taken while the name was held, as the stamp must be.
+  if (stampAfter) *stampAfter = result == WriteResult::Failed ? StampOf(path) : FileStamp(after);
   return number;
 }
 

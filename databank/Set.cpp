@@ -4,6 +4,7 @@
 #include "databank/Data.h"
 #include "databank/internal/AccessLog.h"
 #include "databank/internal/Caches.h"
+#include "databank/internal/KeyMemory.h"
 #include "databank/internal/LineScan.h"
 #include "databank/internal/LineText.h"
 #include "databank/internal/ReadFailures.h"
@@ -30,8 +31,18 @@ struct KeyLine {
 KeyLine FindKeyLine(const std::string& path, const platform::FileFacts& facts,
                     const std::string& key) {
   KeyLine result;
-  int64_t lastLineEnd = -1;  // none read
   ReadWatch watch;
+  // Most keys are found by searching the file's blocks for their bytes.
+  StoredKeyLine stored = FindFirstKeyLine(path, key);
+  if (stored.complete) {
+    result.found = stored.found;
+    result.text = std::move(stored.text);
+    result.start = stored.start;
+    result.endsWithBreak = stored.lastLineEnded;
+    result.readFailed = watch.SawFailure();
+    return result;
+  }
+  int64_t lastLineEnd = -1;  // none read
   ScanLines(path, [&](const ScannedLine& line) {
     if (LineMatchesKey(line.text, key)) {
       result = KeyLine{true, line.text, line.start, true};
@@ -48,15 +59,6 @@ KeyLine FindKeyLine(const std::string& path, const platform::FileFacts& facts,
 // The number of characters after the first "=": what an in-place value may take.
 size_t RoomOf(const std::string& line) {
   return line.size() - line.find('=') - 1;
-}
-
-// The rewrite keeps a line unless it is blank, has an empty key or an empty value, or is a line
-// of the key being written.
-bool KeptByRewrite(const std::string& line, const std::string& key) {
-  std::string_view trimmed = TrimmedView(line);
-  if (trimmed.empty() || trimmed.front() == '=') return false;
-  if (line.find('=') == std::string::npos) return true;
-  return !ValueView(line).empty() && !LineMatchesKey(line, key);
 }
 
 // True, after logging it, when the write cache shows the value recorded in the file as it
@@ -158,10 +160,14 @@ class SetOperation {
           return Overwrite();
         }
       }
-      WriteResult result = method == Method::InPlace ? InPlace(line, claim) : Append(line, claim);
+      platform::FileFacts after;
+      WriteResult result =
+          method == Method::InPlace ? InPlace(line, claim, after) : Append(line, claim, after);
       if (result == WriteResult::Failed) return;
       if (result == WriteResult::Written) {
-        stampAfter_ = StampOf(path_);
+        // Facts the write checked under the claim; an in-place write that found its bytes
+        // already there took none.
+        stampAfter_ = after.exists ? platform::FileStamp(after) : StampOf(path_);
         cacheable_ = true;
         return;
       }
@@ -182,15 +188,15 @@ class SetOperation {
     Standard();
   }
 
-  WriteResult Append(const KeyLine& line, const SwapClaim& claim) {
+  WriteResult Append(const KeyLine& line, const SwapClaim& claim, platform::FileFacts& after) {
     methods_ = "Appending. ";
     int fileNumber = 0;
-    return AppendLine(path_, key_ + "=" + value_, !line.endsWithBreak, claim, fileNumber);
+    return AppendLine(path_, key_ + "=" + value_, !line.endsWithBreak, claim, fileNumber, after);
   }
 
   // The whole room goes in one write: a writer stopped between several writes would leave a
   // value nobody wrote. The log still counts the bytes that differ.
-  WriteResult InPlace(const KeyLine& line, const SwapClaim& claim) {
+  WriteResult InPlace(const KeyLine& line, const SwapClaim& claim, platform::FileFacts& after) {
     size_t room = RoomOf(line.text);
     methods_ = "Overwriting existant. Inscribing. ";
     written_ = value_;
@@ -213,7 +219,8 @@ class SetOperation {
       return WriteResult::Failed;
     }
     bytesInscribed_ = differing;
-    return StillTheDatabank(path_, *file, claim) ? WriteResult::Written : WriteResult::Disturbed;
+    return StillTheDatabank(path_, *file, claim, after) ? WriteResult::Written
+                                                        : WriteResult::Disturbed;
   }
 
   void Standard() {
@@ -223,9 +230,17 @@ class SetOperation {
       linesToAppend.push_back(Forms::Trim(key_) + "=" + Forms::Trim(value_));
     }
     const std::string& key = key_;
+    KeepsBytes removalKeepsBytes;
+    // A removal of a key the file does not hold changes nothing: what a scan of the file found
+    // answers while the file is unchanged.
+    if (linesToAppend.empty()) {
+      removalKeepsBytes = [&key](const std::string& path, const platform::FileFacts& facts) {
+        return RemovalKeepsBytes(path, facts, key);
+      };
+    }
     RewriteOutcome outcome = RewriteDatabank(
         databank_, path_, [&key](const std::string& line) { return KeptByRewrite(line, key); },
-        linesToAppend);
+        linesToAppend, removalKeepsBytes);
     newFileNumber_ = outcome.newFileNumber;
     swapFileNumber_ = outcome.swapFileNumber;
     cacheable_ = outcome.replaced || outcome.skipped;

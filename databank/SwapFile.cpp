@@ -16,7 +16,9 @@ namespace {
 constexpr int64_t kStaleMilliseconds = 7000;
 // However the swaps of busy or paused writers come and go, a write waits no longer than this.
 constexpr int64_t kLongestWaitMilliseconds = 14000;
-constexpr int kPollMilliseconds = 20;
+// A holder gives the name back and takes it again within a millisecond or so: a waiter that
+// looked only every 20 ms got one turn in several (two writers finished 74 and 297 rounds).
+constexpr int kPollMilliseconds = 2;
 // A swap that cannot be created although none is there is retried this often before the write
 // is given up.
 constexpr int kCreateAttempts = 3;

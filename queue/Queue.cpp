@@ -44,6 +44,9 @@ std::string ReadTopLines(platform::File& file) {
 
 }  // namespace
 
+// Openings of the file for one entry, when removers that take no lock keep renaming it away.
+constexpr int WriteAttempts = 5;
+
 void WriteEntry(const std::string& path, const std::string& text) {
   if (IsBlank(text) || IsBlank(path)) return;
   std::string mappedPath = MapInterfacePath(path);
@@ -54,20 +57,28 @@ void WriteEntry(const std::string& path, const std::string& text) {
   entry += text;
   entry += internal::LineBreak;
   int fileNumber = 0;
-  {
+  bool written = false;
+  for (int attempt = 0; attempt < WriteAttempts && !written; ++attempt) {
     auto file = internal::OpenLocked(mappedPath, platform::OpenMode::Append);
     if (!file) return;
     // Another program between an entry's header and its text: the text first, or ours would
     // take its place under that header.
-    for (int pause = 0; pause < internal::TextWaitPauses && internal::EndsInHeader(mappedPath);
+    for (int pause = 0; pause < internal::TextWaitPauses && internal::EndsInHeader(mappedPath) &&
+                        internal::StillAtPath(*file, mappedPath);
          ++pause)
       platform::CurrentHost().Sleep(1);
+    // A remover that takes no lock may have renamed the file away meanwhile to copy it: an
+    // entry written to it now would come after the copy and be lost.
+    if (!internal::StillAtPath(*file, mappedPath)) continue;
     // A last line left unended by another writer would swallow this header, and with it the
     // entry, into the entry before.
-    if (!platform::LastLineEnded(mappedPath)) entry.insert(0, internal::LineBreak);
-    if (!file->Write(entry)) return;
+    std::string bytes = entry;
+    if (!platform::LastLineEnded(mappedPath)) bytes.insert(0, internal::LineBreak);
+    if (!file->Write(bytes)) return;
     fileNumber = file->Number();
+    written = true;
   }
+  if (!written) return;
   if (InterfaceLogOn())
     WriteLog(internal::InterfaceLogName, "Wrote down (" + mappedPath + "," +
                                              internal::FileNumberText(fileNumber) + "):\r\n " +

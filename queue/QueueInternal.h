@@ -18,7 +18,11 @@ bool IsEntryHeader(std::string_view line);
 // Other programs may write an entry's header and its text in two writes, without a lock. A reader
 // or writer that finds a header last gives the text up to this many pauses of a millisecond to
 // follow (a text line that begins with "---" may as well end the queue, so the wait is bounded).
-inline constexpr int TextWaitPauses = 20;
+// A writer descheduled on a busy machine can take well over 20 ms between its two writes.
+inline constexpr int TextWaitPauses = 250;
+
+// True when the path still names the open file (no remover renamed it away).
+bool StillAtPath(platform::File& file, const std::string& path);
 
 // True when the file's last line is an ended entry header (its text may still be coming).
 bool EndsInHeader(const std::string& path);

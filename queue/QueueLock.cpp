@@ -30,6 +30,11 @@ bool LockWithinLimit(platform::File& file) {
 
 }  // namespace
 
+bool StillAtPath(platform::File& file, const std::string& path) {
+  platform::FileFacts atPath = platform::Stat(path);
+  return atPath.exists && file.Facts().identity == atPath.identity;
+}
+
 bool IsEntryHeader(std::string_view line) {
   return line.starts_with("---");
 }
@@ -70,8 +75,7 @@ std::unique_ptr<platform::File> OpenLocked(const std::string& path, platform::Op
   for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
     file = platform::Open(path, mode);
     if (!file || !LockWithinLimit(*file)) return file;
-    platform::FileFacts atPath = platform::Stat(path);
-    if (atPath.exists && file->Facts().identity == atPath.identity) return file;
+    if (StillAtPath(*file, path)) return file;
     file.reset();
   }
   // The path kept changing under us: the last file opened is as good a choice as any.

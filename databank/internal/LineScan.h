@@ -56,6 +56,11 @@ class BlockReader {
   // (LineTooLong; the caller must then read the file line by line).
   std::string_view NextRegion();
   bool LineTooLong() const { return lineTooLong_; }
+  // The 0-based position in the file of the first byte of the last region handed out.
+  int64_t RegionOffset() const { return regionOffset_; }
+  // Reads to the end; true when the file is empty or its last line has its terminator (CR LF
+  // or a lone CR).
+  bool LastLineEnded();
   // Closes the file early (the destructor closes it otherwise).
   void Close() { file_.reset(); }
 
@@ -63,6 +68,11 @@ class BlockReader {
   std::unique_ptr<platform::File> file_;
   size_t held_ = 0;    // bytes carried over from the last region: the start of an unfinished line
   size_t offset_ = 0;  // where the carried bytes begin in buffer_
+  int64_t bufferOffset_ = 0;  // the position in the file of buffer_[0]
+  int64_t regionOffset_ = 0;
+  char lastByte_ = 0;  // the last two bytes read so far
+  char beforeLastByte_ = 0;
+  bool readAny_ = false;
   bool skipLineFeed_ = false;   // the last region ended with a CR whose LF may follow
   bool lastReadShort_ = false;  // the last read gave less than asked: the file ends there
   bool ended_ = false;
@@ -96,5 +106,18 @@ struct KeyLineValue {
   int fileNumber = 0;
 };
 KeyLineValue FindFirstKeyValue(const std::string& path, std::string_view key);
+
+// The first line of a key found the same way, as stored (without its terminator) with its
+// 1-based start, for a writer. When the key is not found, lastLineEnded tells whether the file's
+// last line has its terminator. complete is false when the blocks could not settle it (a key
+// holding "=" or a CR, a line longer than a block): the caller reads the file line by line.
+struct StoredKeyLine {
+  bool found = false;
+  std::string text;
+  int64_t start = 0;
+  bool lastLineEnded = true;
+  bool complete = true;
+};
+StoredKeyLine FindFirstKeyLine(const std::string& path, std::string_view key);
 
 }  // namespace Data::Internal

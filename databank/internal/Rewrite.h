@@ -95,9 +95,13 @@ using KeepLine = std::function<bool(const std::string& line)>;
 // protocol may then be rebuilding the file. The skip keeps the snapshot's removal before each
 // font record from copying the whole databank every time, and leaves the file's stamp, on which
 // every cache of this and other programs relies, unchanged.
+// `keepsBytes`, when given, answers whether the rewrite would give the file back byte for byte
+// in place of reading it.
+using KeepsBytes = std::function<bool(const std::string& path, const platform::FileFacts& facts)>;
 RewriteOutcome RewriteDatabank(const std::string& databank, const std::string& path,
                                const KeepLine& keepLine,
-                               const std::vector<std::string>& linesToAppend);
+                               const std::vector<std::string>& linesToAppend,
+                               const KeepsBytes& keepsBytes = {});
 
 // How a guarded append or in-place write ended.
 enum class WriteResult {
@@ -110,16 +114,18 @@ enum class WriteResult {
 // `breakFirst`, a CR LF goes before it to end a last line that lacks its terminator. The caller
 // holds `claim`. The line reaches the disk before this returns; an append that did not complete
 // is cut off again. Sets `fileNumber` to the number of the appended file (0 when it could not
-// be opened).
+// be opened) and `after` to the facts of the databank taken after the write (when written).
 WriteResult AppendLine(const std::string& path, const std::string& line, bool breakFirst,
-                       const SwapClaim& claim, int& fileNumber);
+                       const SwapClaim& claim, int& fileNumber, platform::FileFacts& after);
 
 // True when both facts describe the same file, unchanged: identity, date-time and length.
 bool SameFileState(const platform::FileFacts& first, const platform::FileFacts& second);
 
 // True when the file at `path` is still the open `file` and the claim is still held: what was
-// written went into the databank and no writer without a lock got in between.
-bool StillTheDatabank(const std::string& path, platform::File& file, const SwapClaim& claim);
+// written went into the databank and no writer without a lock got in between. `atPath` gets the
+// facts of the file at the path.
+bool StillTheDatabank(const std::string& path, platform::File& file, const SwapClaim& claim,
+                      platform::FileFacts& atPath);
 
 // Appends one line as AppendLine does while holding the databank's swap name, adding the CR LF
 // that a last line without terminator needs. Returns the file number of the appended file (0

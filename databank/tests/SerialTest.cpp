@@ -87,6 +87,44 @@ TEST_F(SerialTest, NextFreeSerialStopsAtTheFirstNumberWithoutValue) {
   }
 }
 
+// The one read must give what probing Query calls give, line endings, blanks, letter case, long
+// numbers and entries with empty values included: the answer, the file afterwards and the
+// cache the probes leave.
+TEST_F(SerialTest, NextFreeSerialAnswersAsProbingQueriesWould) {
+  const std::vector<std::string> contents = {
+      "Font1=a\rFont2=b\rFont3=c",
+      "Font1=a\nFont2=b\r\nFont3=c\r\n",
+      "Font01=a\r\nFont1=b\r\nFont2=c\r\n",
+      "  fONT1  =  a  \r\nFont2 =b\r\nFont3\r\nFont3=c\r\n",
+      "Font10=a\r\nFont1=b\r\nFont12345678=x\r\nFont2=c\r\n",
+      "Font123456789=x\r\nFont1234567890=y\r\nFont21474836470=z\r\nFont1=a\r\n",
+      "Font1=\r\nFont1=a\r\nFont2=b\r\n",
+      "Font1=a\r\nFont2=b\r\nFont2=\r\nFont3=   \r\nFont4=d\r\n",
+      "Font1=a\r\n\r\n\n\r\nFont2=b\r\r\nFont3=c\r\nFont4",
+      "Font-1=a\r\nFont+1=b\r\nFont 1=c\r\nFont1a=d\r\n",
+      "xFont1=a\r\nFon\r\nFont1=b\r\nFont2==c\r\n",
+  };
+  for (const std::string& content : contents) {
+    ClearCaches();
+    WriteDatabank(content);
+    int32_t probed = 1;
+    while (!Query(databank, "Font" + std::to_string(probed)).empty()) ++probed;
+    std::string probedFile = ReadDatabank();
+    std::vector<CacheEntry> probedCache(ReadCache.slots.begin(), ReadCache.slots.end());
+    int probedNext = ReadCache.next;
+
+    ClearCaches();
+    WriteDatabank(content);
+    EXPECT_EQ(NextFreeSerial(databank, "Font"), probed) << content;
+    EXPECT_EQ(ReadDatabank(), probedFile) << content;
+    EXPECT_EQ(ReadCache.next, probedNext) << content;
+    for (size_t slot = 0; slot < probedCache.size(); ++slot) {
+      EXPECT_EQ(ReadCache.slots[slot].key, probedCache[slot].key) << content;
+      EXPECT_EQ(ReadCache.slots[slot].value, probedCache[slot].value) << content;
+    }
+  }
+}
+
 TEST_F(SerialTest, NextFreeSerialReadsTheFileOnceWithTheEffectsOfItsProbes) {
   std::string records;
   for (int number = 1; number <= 200; ++number) {
@@ -409,6 +447,45 @@ TEST_F(SerialTest, SnapshotRecordsAfterTheFirstWriteOnlyTheirOwnLine) {
                 " Bytes inscribed 0",
                 "Database C:\\Data\\Serials.txt serial 1 SimpleAddSerial [Font], [Face 4]",
             }));
+}
+
+// After one scan, a record's removal is answered from the keys found without opening the file,
+// so a record costs the same however long the list; a line another program adds or a
+// file it replaces is never missed.
+TEST_F(SerialTest, SnapshotRemovalsReadTheFileOnceAndStillSeeOtherWriters) {
+  WriteDatabank("OS=10\r\nFont1=Old\r\nWidth=800\r\n");
+  RemoveAllSerials(databank, "Font");
+  SimpleAddSerial(databank, "Font", "Face 1", 1);
+  for (int32_t number = 2; number <= 40; ++number) {
+    std::string key = "Font" + std::to_string(number);
+    host.ResetCounts();
+    RemoveEntry(databank, key);
+    EXPECT_EQ(host.Counts().open, 0) << number;
+    SimpleAddSerial(databank, "Font", "Face " + std::to_string(number), number);
+  }
+
+  struct Case {
+    const char* label;
+    std::function<void(const std::string& bytes)> change;
+  };
+  const Case cases[] = {
+      {"appended", [&](const std::string& bytes) { WriteDatabank(bytes + "Font41=Peer\r\n"); }},
+      {"rewritten",
+       [&](const std::string& bytes) {
+         host.Remove(databank);
+         WriteDatabank("Font41=Peer\r\n" + bytes);
+       }},
+  };
+  for (const Case& test : cases) {
+    std::string before = ReadDatabank();
+    test.change(before);
+    SimpleAddSerial(databank, "Font", "Face 41", 41);
+    std::string after = ReadDatabank();
+    EXPECT_EQ(after.find("Peer"), std::string::npos) << test.label;
+    EXPECT_EQ(after.find("Font41="), after.rfind("Font41=")) << test.label;
+    EXPECT_NE(after.find("Font41=Face 41\r\n"), std::string::npos) << test.label;
+    RemoveEntry(databank, "Font41");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "databank/Data.h"
 #include "databank/tests/DatabankFixture.h"
 
@@ -234,4 +238,86 @@ TEST_F(SetTest, WriteCacheIsLeftAloneWhenSwitchedOff) {
   EXPECT_EQ(slot.key, "k");
   EXPECT_EQ(slot.value, "3");
   EXPECT_EQ(slot.stamp, platform::FileStamp(host.Stat(kBank)));
+}
+
+// Each opening and stat of a write has its purpose. Opens: the scan for the key, the claim of
+// the swap name, the databank for the write. Stats: the facts before the scan, the databank
+// checked again under the claim, and after the write the databank and the swap (still ours?)
+// and the swap once more when the claim gives the name back.
+TEST_F(SetTest, AppendAndInPlaceWriteMakeOnlyTheCallsTheyNeed) {
+  struct Case {
+    const char* label;
+    const char* key;
+    const char* value;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"append", "new", "v", "a=1\r\nk=old value\r\nnew=v\r\n"},
+      {"in place", "k", "new value", "a=1\r\nk=new value\r\n"},
+  };
+  for (const Case& test : cases) {
+    Write(kBank, "a=1\r\nk=old value\r\n");
+    Data::ClearCaches();
+    host.ResetCounts();
+    Data::Set(kBank, test.key, test.value);
+    EXPECT_EQ(Bytes(kBank), test.after) << test.label;
+    EXPECT_EQ(host.Counts().open, 3) << test.label;
+    EXPECT_EQ(host.Counts().stat, 5) << test.label;
+  }
+}
+
+// The key's line is found in 64 KiB blocks: its position in the file must come out exact when
+// the line, or the CR LF before it, lies across the end of a block, and an append must know
+// whether a long file's last line lacks its terminator.
+// The text with CR and LF shown, for a message.
+std::string Shown(const std::string& text) {
+  std::string shown;
+  for (char character : text) {
+    shown += character == '\r'   ? std::string("\\r")
+             : character == '\n' ? std::string("\\n")
+                                 : std::string(1, character);
+  }
+  return shown;
+}
+
+TEST_F(SetTest, WritesPastTheFirstBlockLandWhereTheLineIs) {
+  auto filler = [](size_t length) {
+    std::string text;
+    for (int line = 0; text.size() + 12 < length; ++line)
+      text += "f" + std::to_string(line) + "=x\r\n";
+    text += std::string(length - text.size() - 2, 'p') + "\r\n";
+    return text;
+  };
+  struct Case {
+    std::string before;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {filler(65537) + "k=old value\r\nz=1\r\n", ""},  // the LF of a CR LF opens the block
+      {filler(65536) + "k=old value\r\nz=1\r\n", ""},  // the line opens the second block
+      {filler(65530) + "k=old value\r\nz=1\r\n", ""},  // the line crosses the block's end
+      {filler(70000) + "k=old value", ""},             // the last line, unended
+      {filler(70000) + "z=1", filler(70000) + "z=1\r\nk=new value\r\n"},
+      {filler(70000) + "z=1\n", filler(70000) + "z=1\n\r\nk=new value\r\n"},
+      {filler(70000) + "z=1\r", filler(70000) + "z=1\rk=new value\r\n"},
+  };
+  for (const Case& test : cases) {
+    std::string expected = test.after;
+    if (expected.empty()) {
+      expected = test.before;
+      expected.replace(expected.find("k=old value"), 11, "k=new value");
+    }
+    Write(kBank, test.before);
+    Data::ClearCaches();
+    Data::Set(kBank, "k", "new value");
+    // Compared as a truth: the texts are too long to print.
+    std::string after = Bytes(kBank);
+    size_t differs =
+        std::mismatch(after.begin(), after.end(), expected.begin(), expected.end()).first -
+        after.begin();
+    EXPECT_TRUE(after == expected)
+        << &test - cases.data() << " at " << differs << ": "
+        << Shown(after.substr(differs > 10 ? differs - 10 : 0, 40)) << " / "
+        << Shown(expected.substr(differs > 10 ? differs - 10 : 0, 40));
+  }
 }

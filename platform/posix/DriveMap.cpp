@@ -254,6 +254,14 @@ std::string FindUnder(const std::string& folder, const std::vector<std::string>&
   std::string asWritten = JoinUnder(folder, components);
   if (components.empty() || ExistsOnHost(asWritten)) return asWritten;
 
+  // A new file in a folder that exists as written (every claim of a swap name) needs only its
+  // own name looked up, not a walk from the drive's folder.
+  std::string parent = asWritten.substr(0, asWritten.rfind('/'));
+  if (components.size() > 1 && ExistsOnHost(parent)) {
+    std::optional<std::string> entry = EntryIgnoringCase(parent, components.back());
+    return entry ? Join(parent, *entry) : asWritten;
+  }
+
   std::string found = folder;
   for (size_t index = 0; index < components.size(); ++index) {
     std::string candidate = Join(found, components[index]);

@@ -1,10 +1,12 @@
 #include "platform/posix/PosixFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -106,8 +108,23 @@ thread_local RecycledRooms recycledRooms;
 
 }  // namespace
 
+uid_t EffectiveUser() {
+  // Asked once per process, as every stat checks the owner. A forked child asks again, since it
+  // may become another user before it touches a file.
+  static std::atomic<int64_t> known{-1};
+  static const bool forgetOnFork =
+      ::pthread_atfork(nullptr, nullptr, [] { known.store(-1, std::memory_order_relaxed); }) == 0;
+  int64_t user = known.load(std::memory_order_relaxed);
+  if (user < 0 || !forgetOnFork) {
+    user = ::geteuid();
+    known.store(user, std::memory_order_relaxed);
+  }
+  return static_cast<uid_t>(user);
+}
+
 bool IsTrusted(const std::string& hostPath, const struct stat& facts) {
-  if (facts.st_uid == ::geteuid() || facts.st_uid == 0 || !IsSharedFolder(hostPath)) return true;
+  if (facts.st_uid == EffectiveUser() || facts.st_uid == 0 || !IsSharedFolder(hostPath))
+    return true;
   TellRefusedOnce(hostPath);
   return false;
 }
@@ -177,7 +194,8 @@ std::unique_ptr<File> PosixFile::Open(const std::string& hostPath, OpenMode mode
   if (descriptor < 0) return nullptr;
   struct stat facts;
   if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode) || !IsTrusted(hostPath, facts) ||
-      ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0 ||
+      // F_SETFL changes only the status flags, so the flags opened with say what to keep.
+      ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
       (mode == OpenMode::Truncate && ::ftruncate(descriptor, 0) != 0)) {
     ::close(descriptor);
     return nullptr;

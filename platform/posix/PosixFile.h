@@ -16,6 +16,8 @@ namespace platform::posix {
 // sticky, as /tmp): anyone could have planted it there, so it is neither read nor written. Each
 // such path is told once on the standard error stream.
 bool IsTrusted(const std::string& hostPath, const struct stat& facts);
+// geteuid(2), asked once per process (again in a forked child).
+uid_t EffectiveUser();
 
 // The facts of a host file as the platform layer reports them.
 FileFacts FactsFromStat(const struct stat& facts);

@@ -55,7 +55,7 @@ bool MakePrivateFolder(const std::string& folder) {
   ::mkdir(folder.c_str(), 0700);
   struct stat facts;
   if (::lstat(folder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) ||
-      facts.st_uid != geteuid()) {
+      facts.st_uid != posix::EffectiveUser()) {
     return false;
   }
   return (facts.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;

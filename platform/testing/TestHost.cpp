@@ -24,7 +24,10 @@ std::string MakeTemporaryFolder() {
   std::mt19937 names(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::path folder = base / ("kelo-test-" + std::to_string(names() % 1'000'000'000));
-    if (std::filesystem::create_directory(folder, error)) return folder.string();
+    if (!std::filesystem::create_directory(folder, error)) continue;
+    // The test's drive C: is the user's alone, as a folder from mkdtemp would be.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    return folder.string();
   }
   throw std::runtime_error("cannot make a temporary folder");
 }

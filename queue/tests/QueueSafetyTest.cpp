@@ -89,7 +89,23 @@ TEST_F(QueueSafetyTest, AWriterLetsAnotherProgramFinishItsEntryFirst) {
   const std::string bytes = QueueBytes();
   EXPECT_TRUE(bytes.starts_with(Header + "---\r\n--- Entry by CFP Default on ")) << bytes;
   EXPECT_TRUE(bytes.ends_with("\r\nafter dashes\r\n")) << bytes;
-  EXPECT_LE(host.SleptMilliseconds() - slept, 20);
+  EXPECT_LE(host.SleptMilliseconds() - slept, 250);
+}
+
+// A remover that takes no lock renames the file away while the writer waits for another
+// program's text: the entry goes into the file that now stands at the path, not after the copy.
+TEST_F(QueueSafetyTest, AWriterWhoseFileWasRenamedAwayWritesToTheNewOne) {
+  host.WriteFileBytes(QueuePath, "--- Entry by a peer\r\n");
+  int pauses = 0;
+  host.OnSleep([&](int) {
+    if (++pauses != 3) return;
+    ASSERT_TRUE(
+        host.Rename(QueuePath, QueueTesting::TempFolder + "\\CFP.KeloC.interface.POF.1.A.TMP"));
+    host.WriteFileBytes(QueuePath, "");
+  });
+  File::WriteEntry(QueuePath, "ours");
+  host.OnSleep([](int) {});
+  EXPECT_EQ(QueueBytes(), Header + "ours\r\n");
 }
 
 // The swap reaches stable storage before it takes the interface file's name, and the folder entry

@@ -2,13 +2,13 @@
 # Checks the include edges between folders against the layering of the tree:
 #   platform <- databank <- logs_interface <- status <- queue <- messaging <- agent <- agent/qt
 # (agent/win32 beside agent/qt). A folder includes its own headers and those of the layers below
-# it. tools/kelo, bench and the example program include any library layer (platform to
+# it. tools/kelo, tools/wine, bench and the example program include any library layer (platform to
 # messaging), bench also platform/testing. Tests and fuzz targets include their module, the layers below it and the test
 # support (platform/testing; agent/scripted for the agent's tests); the host backends
 # (platform/posix, platform/win32) are included only inside platform/, databank/internal only
-# inside databank/; platform/win32/WindowsApi.h also by agent/win32, and it is the only file that
-# includes <windows.h> (the macros it leaves out are settled there). Prints each include that
-# breaks the order and fails when there is one.
+# inside databank/; platform/win32/WindowsApi.h also by agent/win32 and tools/wine, and it is the
+# only file that includes <windows.h> (the macros it leaves out are settled there). Prints each
+# include that breaks the order and fails when there is one.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "${1:-$here/..}"
@@ -22,7 +22,7 @@ rank() {
     status) echo 3 ;;
     queue) echo 4 ;;
     messaging) echo 5 ;;
-    agent | tools/kelo | bench | cmake/example) echo 6 ;;
+    agent | tools/kelo | tools/wine | bench | cmake/example) echo 6 ;;
     agent/qt | agent/win32) echo 7 ;;
     *) echo "" ;;
   esac
@@ -36,7 +36,7 @@ describe() {
   case "$path" in
     agent/qt/* | agent/win32/*) module="$(cut -d/ -f1,2 <<<"$path")" ;;
     agent/scripted/*) module=agent part=scripted testOnly=1 ;;
-    tools/kelo/*) module=tools/kelo ;;
+    tools/kelo/* | tools/wine/*) module="$(cut -d/ -f1,2 <<<"$path")" ;;
     cmake/example/*) module=cmake/example ;;
     */*) module="${path%%/*}" ;;
   esac
@@ -66,8 +66,10 @@ refusal() {
     echo "$file lies in no layer"
     return
   fi
-  # The Win32 desktop reaches the Windows API through the host's one header for it.
-  if [ "$header" = platform/win32/WindowsApi.h ] && [ "$fromModule" = agent/win32 ]; then
+  # The Win32 desktop and the Wine test programs reach the Windows API through the host's one
+  # header for it.
+  if [ "$header" = platform/win32/WindowsApi.h ] &&
+    { [ "$fromModule" = agent/win32 ] || [ "$fromModule" = tools/wine ]; }; then
     return
   fi
   case "$toPart" in

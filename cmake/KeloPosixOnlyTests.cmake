@@ -18,6 +18,22 @@ set(KELO_POSIX_ONLY_TEST_SOURCES
   status/tests/LocationTest.cpp
 )
 
+# Single tests in otherwise portable sources that only a POSIX system can run, by GoogleTest
+# name (Suite.Test, wildcards allowed). Each says why.
+set(KELO_POSIX_ONLY_TESTS
+)
+
+# kelo_portable_test_filter(result): the GoogleTest filter that leaves this build's POSIX-only
+# tests out (everything on a POSIX system).
+function(kelo_portable_test_filter result)
+  set(filter "*")
+  if(WIN32 AND KELO_POSIX_ONLY_TESTS)
+    list(JOIN KELO_POSIX_ONLY_TESTS ":" excluded)
+    set(filter "-${excluded}")
+  endif()
+  set(${result} ${filter} PARENT_SCOPE)
+endfunction()
+
 # kelo_portable_test_sources(result a.cpp b.cpp ...): the sources (relative to the current
 # folder) that this build's system can run.
 function(kelo_portable_test_sources result)

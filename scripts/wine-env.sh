@@ -24,6 +24,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # Its helpers outlive the caller: none may hold the caller's output open.
 "$kelo_wine_server" -p </dev/null >/dev/null 2>&1
+# The first program of a session starts Wine's own services, which stay with the server and keep
+# the output they inherited open: a caller that waits for a program's output to end (ctest listing
+# the tests) would wait for them. Started here, with no output of the caller's.
+"$KELO_WINE_LOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 kelo_wine_stop() {
   "$kelo_wine_server" -k 2>/dev/null || true

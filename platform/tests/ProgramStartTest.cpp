@@ -52,20 +52,29 @@ TEST(CommandLine, ProgramNamesAreTriedWordByWordWhenUnquoted) {
   EXPECT_EQ(choices[0].rest, " \"C:\\x.txt\"");
 }
 
-// Copies the echo program into drive C: under the given name and starts real programs.
+// Copies the echo program into drive C: under the given name (with the ending programs need on
+// this system) and starts real programs.
 class ProgramStart : public testing::Test {
  protected:
-  void SetUp() override { host.StartProgramsForReal(true); }
+#ifdef _WIN32
+  static constexpr const char* ProgramEnding = ".exe";
+#else
+  static constexpr const char* ProgramEnding = "";
+#endif
+
+  void SetUp() override {
+    host.StartProgramsForReal(true);
+  }
 
   void Install(const std::string& windowsPath) {
-    std::string hostPath = host.HostPath(windowsPath);
+    std::string hostPath = host.HostPath(windowsPath + ProgramEnding);
     std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
     std::filesystem::copy_file(KELO_ECHO_PROGRAM, hostPath);
   }
 
   // The lines the started program wrote, waiting for it (with real sleeps) up to half a minute.
   std::vector<std::string> EchoedLines(const std::string& programWindowsPath) {
-    std::string output = host.HostPath(programWindowsPath) + ".args";
+    std::string output = host.HostPath(programWindowsPath + ProgramEnding) + ".args";
     for (int attempt = 0; attempt < 3000 && !std::filesystem::exists(output); ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -79,10 +79,34 @@ bool Win32Host::Replace(const std::string& from, const std::string& to) {
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return true;
     }
+    DWORD error = ::GetLastError();
+    if (IsSharingRefusal(error) && ReplaceAside(from, to)) return true;
     bool waited = (MonotonicNanoseconds() - start) / 1'000'000 >= ReplaceRetryMilliseconds;
-    if (waited || !IsSharingRefusal(::GetLastError())) return false;
+    if (waited || !IsSharingRefusal(error)) return false;
     Sleep(replacePollMilliseconds);
   }
+}
+
+// Windows refuses to replace a file that is open at all, even with delete sharing, but lets such
+// a file be renamed. So the old file moves aside (its holders read and write on there, as after a
+// replace on POSIX) and the new one takes the name; the old one goes once its last holder closes.
+bool Win32Host::ReplaceAside(const std::string& from, const std::string& to) {
+  std::string aside = to + "." + std::to_string(::GetCurrentProcessId()) + "." +
+                      std::to_string(++asideCount_) + ".old";
+  if (!::MoveFileExA(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+  if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    ::DeleteFileA(aside.c_str());
+    return true;
+  }
+  // A program created the name in the moment it was free: the old file goes back, so the caller
+  // keeps it and fails as for any refused replace.
+  int64_t start = MonotonicNanoseconds();
+  while (!::MoveFileExA(aside.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) &&
+         (MonotonicNanoseconds() - start) / 1'000'000 < ReplaceRetryMilliseconds) {
+    Sleep(replacePollMilliseconds);
+  }
+  return false;
 }
 
 bool Win32Host::Remove(const std::string& path) {

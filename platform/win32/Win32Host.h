@@ -4,6 +4,7 @@
 // passed through unconverted.
 #pragma once
 
+#include <atomic>
 #include <random>
 #include <string>
 
@@ -18,9 +19,10 @@ class Win32Host : public Host {
   FileFacts Stat(const std::string& path) override;
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
   bool Rename(const std::string& from, const std::string& to) override;
-  // Windows refuses to replace a file that another program holds open without delete sharing;
-  // the replace is tried again for a bounded time (ReplaceRetryMilliseconds) and then fails, so
-  // the caller keeps the old file.
+  // A file held open with delete sharing is replaced by moving it aside first, so its holders
+  // keep reading the old file as on POSIX. Windows refuses to replace a file that another program
+  // holds open without delete sharing; the replace is tried again for a bounded time
+  // (ReplaceRetryMilliseconds) and then fails, so the caller keeps the old file.
   bool Replace(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& path) override;
   bool CreateFolder(const std::string& path) override;
@@ -51,7 +53,10 @@ class Win32Host : public Host {
   static constexpr int ReplaceRetryMilliseconds = 2000;
 
  private:
+  bool ReplaceAside(const std::string& from, const std::string& to);
+
   std::mt19937_64 random_;
+  std::atomic<uint64_t> asideCount_{0};  // keeps the aside names of one process apart
 };
 
 }  // namespace platform

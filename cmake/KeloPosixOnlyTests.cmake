@@ -21,6 +21,23 @@ set(KELO_POSIX_ONLY_TEST_SOURCES
 # Single tests in otherwise portable sources that only a POSIX system can run, by GoogleTest
 # name (Suite.Test, wildcards allowed). Each says why.
 set(KELO_POSIX_ONLY_TESTS
+  # They start real programs that must share the test's drive C:. The test host gives started
+  # programs its C: through the drive map, which only a POSIX host has; on Windows they would
+  # see the machine's own C:.
+  ProgramStart.AnUnquotedPathWithBlanksAndExeStartsTheProgram
+  ProgramStart.AQuotedPathStartsTheProgramWithItsArguments
+  ConcurrentWritersTest.ProcessesWritingOneDatabankLoseNoUpdateAndTearNoLine
+  PeerFiguresTest.StoreWritersLoseAlmostNothingBesideAProgramWithoutClaims
+  EnsureRunningTest.StartedProgramRegistersItselfAndEndsTheWait
+  QueueProcessesTest.*
+  QueuePeerTest.*
+  # POSIX modes (0600, 0640) have no Windows counterpart; the access itself is the rights list,
+  # which the rewrite copies (CopyAccess).
+  WriteSafetyTest.RewriteKeepsTheAccessOfTheDatabank
+  # A peer deletes the claim file the rewriter holds open. Windows keeps the name until that
+  # handle closes and refuses to open it meanwhile (so the rewrite sees the claim gone); Wine
+  # lets it be opened, so the claim reads as still held and the rewrite does not start again.
+  WriteSafetyTest.RewriteStartsAgainWhenTheDatabankOrTheClaimChangedWhileItWorked
 )
 
 # kelo_portable_test_filter(result): the GoogleTest filter that leaves this build's POSIX-only

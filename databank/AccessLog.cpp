@@ -4,6 +4,7 @@
 #include <string>
 
 #include "databank/Data.h"
+#include "databank/internal/State.h"
 #include "platform/Forms.h"
 #include "platform/Platform.h"
 
@@ -31,7 +32,7 @@ void StartDatabaseLog(int16_t keep) {
   } else if (platform::Exists(path)) {
     host.Remove(path);
   }
-  AccessLogOn = true;
+  accessLogOn = true;
 }
 
 }  // namespace Data
@@ -39,7 +40,7 @@ void StartDatabaseLog(int16_t keep) {
 namespace Data::Internal {
 
 void LogIfOn(std::initializer_list<std::string_view> pieces) {
-  if (!AccessLogOn) return;
+  if (!accessLogOn) return;
   std::string message;
   for (std::string_view piece : pieces) message += piece;
   WriteDatabaseLog(message);

@@ -14,33 +14,33 @@ const std::string kLocationIndex = "C:\\FileLoc";
 }  // namespace
 
 void InitDatabankAccess() {
-  InitInProgress = true;
-  TempDir = Query(kLocationIndex, "Temporary path");
-  bool indexHadNoEntry = TempDir.empty();
+  initInProgress = true;
+  tempDir = Query(kLocationIndex, "Temporary path");
+  bool indexHadNoEntry = tempDir.empty();
   for (const char* variable : {"Kelo", "TEMP", "TMP"}) {
-    if (!TempDir.empty()) break;
-    TempDir = platform::Environment(variable);
+    if (!tempDir.empty()) break;
+    tempDir = platform::Environment(variable);
   }
-  if (TempDir.empty()) TempDir = platform::CurrentHost().ProgramFolder();
+  if (tempDir.empty()) tempDir = platform::CurrentHost().ProgramFolder();
   // The choice is recorded so that every application of the machine uses the same folder.
-  if (indexHadNoEntry) Set(kLocationIndex, "Temporary path", TempDir);
-  RunPath = platform::CurrentHost().ProgramFolder();
+  if (indexHadNoEntry) Set(kLocationIndex, "Temporary path", tempDir);
+  runPath = platform::CurrentHost().ProgramFolder();
   Internal::LogIfOn(
-      {"Innitialized databank access with tempdir [", TempDir, "], runpath [", RunPath, "]"});
+      {"Innitialized databank access with tempdir [", tempDir, "], runpath [", runPath, "]"});
   Internal::LogIfOn({"   "});
-  InitInProgress = false;
+  initInProgress = false;
 }
 
 std::string ResolveDatabankPath(const std::string& name) {
-  if (!CachingOff && name == LastResolvedName) return LastResolvedPath;
-  if (TempDir.empty() && !InitInProgress) InitDatabankAccess();
+  if (!cachingOff && name == LastResolvedName) return LastResolvedPath;
+  if (tempDir.empty() && !initInProgress) InitDatabankAccess();
   std::string path;
-  if (!RunPath.empty() && name.find(':') == std::string::npos) path = RunPath + "\\";
+  if (!runPath.empty() && name.find(':') == std::string::npos) path = runPath + "\\";
   path += name;
-  if (!path.empty() && path.front() == '\\') path = TempDir + path;
+  if (!path.empty() && path.front() == '\\') path = tempDir + path;
   // Stored only now: a nested resolution inside InitDatabankAccess must not pair this name with
   // another name's path.
-  if (!CachingOff) {
+  if (!cachingOff) {
     LastResolvedName = name;
     LastResolvedPath = path;
   }
@@ -60,7 +60,7 @@ std::string FirstFreeNumberedPath(std::string& folder) {
 namespace Data::Internal {
 
 const std::string& ResolvedPath(const std::string& name, std::string& storage) {
-  if (!CachingOff && name == LastResolvedName) return LastResolvedPath;
+  if (!cachingOff && name == LastResolvedName) return LastResolvedPath;
   storage = ResolveDatabankPath(name);
   return storage;
 }

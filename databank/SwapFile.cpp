@@ -5,6 +5,7 @@
 #include "databank/Data.h"
 #include "databank/internal/AccessLog.h"
 #include "databank/internal/Rewrite.h"
+#include "databank/internal/State.h"
 #include "platform/Platform.h"
 
 namespace Data {
@@ -161,7 +162,7 @@ void LogUnavailable(const std::string& swapPath) {
 
 std::string SwapPathOf(const std::string& databank) {
   std::string fileName = platform::CurrentHost().ReportedName(ResolveDatabankPath(databank));
-  return TempDir + "\\DSP." + FolderWord(databank) + "." + fileName + ".TMP";
+  return tempDir + "\\DSP." + FolderWord(databank) + "." + fileName + ".TMP";
 }
 
 void ForgetSwapMemory() {

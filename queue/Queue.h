@@ -1,6 +1,7 @@
 // The File module's upper part: the interface-file queue through which applications of the Kelo
 // system pass texts to each other, and the source headers of its messages. It lies above the
 // STATUS registry (a blank source becomes the local ID); the logs part is in logs_interface/File.h.
+// The module is called from one thread: its state is process-wide and unguarded.
 #pragma once
 
 #include <string>

@@ -37,8 +37,8 @@ std::optional<int64_t> DatabankLength() {
 std::string DefaultDatabankPath() {
   // The folder stays unsettled until the store has initialised; settle it rather than fall back
   // to a path in the root of no drive.
-  if (Data::TempDir.empty()) Data::InitDatabankAccess();
-  return Data::TempDir + "\\STATUS";
+  if (Data::TempDir().empty()) Data::InitDatabankAccess();
+  return Data::TempDir() + "\\STATUS";
 }
 
 void SettleDatabankPath() {

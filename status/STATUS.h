@@ -1,6 +1,7 @@
 // The STATUS registry: the databank shared by all applications of the Kelo system on one machine,
 // in which each registers itself as running with its path and last login, and which holds the
 // machine's local ID and pulse.
+// The module is called from one thread: its state is process-wide and unguarded.
 #pragma once
 
 #include <cstdint>
@@ -124,12 +125,5 @@ std::string GetRunPath(const std::string& app);
 // checking about once a second, until it registers as running or EnsureRunningLimitSeconds pass.
 // Returns at once for an application that is not installed or already running.
 void EnsureRunning(const std::string& app, int32_t windowState);
-
-// ---------------------------------------------------------------------------------------------
-// For tests only
-// ---------------------------------------------------------------------------------------------
-
-// Forgets the databank path, the log switch, the local-ID memo and switch, and the seams.
-void ResetForTests();
 
 }  // namespace STATUS

@@ -5,6 +5,7 @@
 #include "logs_interface/File.h"
 #include "messaging/IO.h"
 #include "platform/Forms.h"
+#include "platform/testing/ModuleState.h"
 #include "status/STATUS.h"
 
 namespace Agent {
@@ -12,10 +13,7 @@ namespace Agent {
 namespace {
 
 void ResetModules() {
-  Data::ResetForTests();
-  File::ResetForTests();
-  STATUS::ResetForTests();
-  IO::ResetForTests();
+  platform::testing::ResetAllModules();
   Min2Tray::ResetForTests();
 }
 

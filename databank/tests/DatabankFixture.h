@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 
 class DatabankTest : public ::testing::Test {
  protected:
   DatabankTest() {
-    Data::ResetForTests();
+    platform::testing::ResetAllModules();
     host.CreateFolder("C:\\TEMP");
     host.CreateFolder("C:\\Data");
-    Data::TempDir = "C:\\TEMP";
-    Data::RunPath = "C:\\Prog";
+    Data::SetFoldersForTests("C:\\TEMP", "C:\\Prog");
   }
-  ~DatabankTest() override { Data::ResetForTests(); }
+  ~DatabankTest() override { platform::testing::ResetAllModules(); }
 
   std::string Bytes(const std::string& path) { return host.ReadFileBytes(path); }
   void Write(const std::string& path, const std::string& bytes) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 
 namespace Data::Testing {
@@ -15,12 +16,12 @@ namespace Data::Testing {
 class StoreTest : public ::testing::Test {
  protected:
   StoreTest() {
-    Data::ResetForTests();
+    platform::testing::ResetAllModules();
     // Settled before any test turns the log on, so its lines do not open the log.
     Data::InitDatabankAccess();
     host.CreateFolder("C:\\Data");
   }
-  ~StoreTest() override { Data::ResetForTests(); }
+  ~StoreTest() override { platform::testing::ResetAllModules(); }
 
   void WriteDatabank(const std::string& bytes) { host.WriteFileBytes(databank, bytes); }
   std::string ReadDatabank() { return host.ReadFileBytes(databank); }

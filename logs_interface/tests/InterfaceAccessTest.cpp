@@ -3,6 +3,7 @@
 
 #include "databank/Data.h"
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 
 namespace {
@@ -11,10 +12,7 @@ const std::string LocationIndex = "C:\\FileLoc";
 
 class InterfaceAccessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-  }
+  void SetUp() override { platform::testing::ResetAllModules(); }
 
   platform::testing::TestHost host;
 };

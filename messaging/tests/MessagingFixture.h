@@ -11,6 +11,7 @@
 #include "databank/Data.h"
 #include "logs_interface/File.h"
 #include "messaging/IO.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
 #include "status/STATUS.h"
@@ -25,10 +26,7 @@ inline const std::string ConsoleLog = "C:\\Prog\\Console_use.log";
 class MessagingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-    STATUS::ResetForTests();
-    IO::ResetForTests();
+    platform::testing::ResetAllModules();
     host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\nSTATUS=" + StatusPath +
                                            "\r\nKeloC PO Input=" + ConsoleInput + "\r\n");
     host.WriteFileBytes(StatusPath, "Local ID=7\r\n");

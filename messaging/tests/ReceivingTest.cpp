@@ -8,6 +8,7 @@
 #include "logs_interface/File.h"
 #include "messaging/IO.h"
 #include "messaging/tests/MessagingFixture.h"
+#include "platform/testing/ModuleState.h"
 #include "queue/Queue.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include "logs_interface/File.h"
 #include "platform/Forms.h"
 #include "platform/testing/FuzzProperty.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
 #include "status/STATUS.h"

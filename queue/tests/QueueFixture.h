@@ -9,6 +9,7 @@
 
 #include "databank/Data.h"
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
 #include "status/STATUS.h"
@@ -25,9 +26,7 @@ inline const std::string Header = "--- Entry by CFP Default on " + Stamp + "\r\n
 class QueueFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-    STATUS::ResetForTests();
+    platform::testing::ResetAllModules();
     host.WriteFileBytes(LocationIndex,
                         "Temporary path=" + TempFolder + "\r\nSTATUS=" + StatusPath + "\r\n");
     host.WriteFileBytes(StatusPath, "Local ID=7\r\n");

@@ -18,6 +18,7 @@
 
 #include "databank/Data.h"
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
 #include "queue/tests/QueueSeries.h"
@@ -46,9 +47,7 @@ struct Fate {
 class QueuePeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-    STATUS::ResetForTests();
+    platform::testing::ResetAllModules();
     host.WriteFileBytes("C:\\FileLoc", "Temporary path=C:\\TEMP\r\n");
     host.CreateFolder("C:\\TEMP");
     host.CreateFolder("C:\\Queue");

@@ -8,6 +8,7 @@
 
 #include "databank/Data.h"
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
 #include "queue/tests/QueueSeries.h"
@@ -56,9 +57,7 @@ struct Arrivals {
 class QueueProcessesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-    STATUS::ResetForTests();
+    platform::testing::ResetAllModules();
     // The senders read the temporary folder from the index; it must be there before they start.
     host.WriteFileBytes("C:\\FileLoc", "Temporary path=C:\\TEMP\r\n");
     host.CreateFolder("C:\\TEMP");

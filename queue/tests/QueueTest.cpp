@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "queue/Queue.h"
 #include "queue/tests/QueueFixture.h"
 
@@ -223,9 +224,7 @@ class OtherVolumeTempHost : public platform::testing::TestHost {
 
 TEST(QueueVolumes, RemovalWorksWhenTheTemporaryFolderIsOnAnotherVolume) {
   OtherVolumeTempHost volumes;
-  Data::ResetForTests();
-  File::ResetForTests();
-  STATUS::ResetForTests();
+  platform::testing::ResetAllModules();
   volumes.WriteFileBytes(QueueTesting::LocationIndex,
                          "Temporary path=" + QueueTesting::TempFolder + "\r\n");
   volumes.CreateFolder(QueueTesting::TempFolder);

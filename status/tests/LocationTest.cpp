@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/testing/ModuleState.h"
 #include "status/tests/StatusFixture.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // Registration of applications and the queries of the STATUS databank.
+#include "platform/testing/ModuleState.h"
 #include "status/tests/StatusFixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "databank/Data.h"
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 #include "status/STATUS.h"
 
@@ -27,9 +28,7 @@ struct ShownMessageBox {
 class StatusFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-    STATUS::ResetForTests();
+    platform::testing::ResetAllModules();
     host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\nSTATUS=" + StatusPath + "\r\n");
     host.WriteFileBytes(StatusPath, "");
     STATUS::SetMessageBox([this](const std::string& title, const std::string& text, int style) {

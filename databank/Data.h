@@ -34,6 +34,14 @@ bool WriteCacheOff();
 
 // ---- Paths, access log and line text ----
 
+// The location index: the databank in which every application looks up the paths of the others.
+inline const std::string LocationIndex = "C:\\FileLoc";
+
+// The temporary folder the applications of the machine share, settled into `folder`: "Temporary
+// path" in the location index, else the environment ("Kelo", "TEMP", "TMP"), else the program
+// folder. A folder the index did not name is recorded there for all others, after `folder`
+// holds it (the store's own swap files go there while it records).
+void SettleTemporaryFolder(std::string& folder);
 // Settles TempDir (location index, then %Kelo%, %TEMP%, %TMP%, the program folder) and RunPath.
 void InitDatabankAccess();
 // Turns a databank name into a file path: relative names go under RunPath, "\x" under TempDir.

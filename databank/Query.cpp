@@ -30,7 +30,7 @@ void LogCachedAnswer(const std::string& databank, std::string_view key, std::str
 
 void LogReadAnswer(const std::string& databank, std::string_view key, int fileNumber,
                    std::string_view value) {
-  if (!accessLogOn) return;
+  if (!accessLog.On()) return;
   LogIfOn({"Database ", TrimmedView(databank), " serial ",
            fileNumber == 0 ? std::string() : std::to_string(fileNumber), " Query [",
            TrimmedView(key), "] ==>> [", value, "]"});
@@ -327,7 +327,7 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
     return number;
   };
 
-  if (!accessLogOn && !caches.AnySlot()) {
+  if (!accessLog.On() && !caches.AnySlot()) {
     // Nothing to log and no cache to answer: every probe reads the file, and only the read
     // cache's last three stores outlive the probing.
     int32_t number = start;

@@ -37,7 +37,7 @@ bool InitInProgress() {
 }
 
 bool AccessLogOn() {
-  return accessLogOn;
+  return accessLog.On();
 }
 
 void SetCachingOff(bool off) {
@@ -60,11 +60,10 @@ void ResetForTests() {
   tempDir.clear();
   runPath.clear();
   initInProgress = false;
-  accessLogOn = false;
+  accessLog.Reset();
   cachingOff = false;
   writeCacheOff = false;
-  LastResolvedName.clear();
-  LastResolvedPath.clear();
+  LastResolved = FirstResolvedPair();
   LastSwapConflict.clear();
   Internal::EmptyRing(ReadCache);
   Internal::EmptyRing(WriteCache);

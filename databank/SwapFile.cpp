@@ -57,7 +57,7 @@ SwapMemory& Memory() {
 // The name of the folder that holds the databank, from the text as passed; "Root" for the
 // location index, for a bare file name and for a file directly in a drive's root.
 std::string FolderWord(const std::string& databank) {
-  if (databank == "C:\\FileLoc") return "Root";
+  if (databank == LocationIndex) return "Root";
   size_t lastSeparator = databank.rfind('\\');
   if (lastSeparator == std::string::npos) return "Root";
   std::string folder = databank.substr(0, lastSeparator);

@@ -37,6 +37,10 @@ std::string AllocateQueueSwap(const std::string& path);
 
 // Source headers: "SET SOURCE = ", the sending computer's identity and CR LF before the message.
 
+// The source or destination that names no particular computer: as a source it stands for this
+// computer's local ID, as a destination for every computer.
+inline const std::string NoParticularComputer = "0.0.0.0";
+
 // What ParseSourceHeader finds in a text: the sending computer and the message after the header.
 struct SourcedMessage {
   std::string Source;

@@ -108,8 +108,8 @@ bool IsInstalled(const std::string& app);
 // (each name once, spelled as its first entry spells it).
 std::vector<std::string> RegisteredApplications();
 
-// Starts app's registered path as a command line with the window state (0 hidden, 1 normal,
-// 2 minimised, 3 maximised, 4 normal without focus, 6 minimised without focus), not waiting.
+// Starts app's registered path as a command line with the window state (a platform::StartWindow
+// or its number, platform/StartWindow.h), not waiting.
 void RunApplication(const std::string& app, int32_t windowState);
 
 // The time, date and path of app's last registration; empty when none.

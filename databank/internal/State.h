@@ -7,6 +7,8 @@
 #include <string>
 
 #include "databank/Data.h"
+#include "platform/LastPair.h"
+#include "platform/LogSwitch.h"
 
 namespace Data {
 
@@ -54,16 +56,20 @@ struct CacheRing {
 // ---- Module state: process-wide, empty or off at start, never saved ----
 
 // Read and switched through the functions of Data.h.
-inline std::string tempDir;          // folder of swap files; set by InitDatabankAccess
-inline std::string runPath;          // the program's folder, prefix of relative databank names
-inline bool initInProgress = false;  // on while InitDatabankAccess runs
-inline bool accessLogOn = false;     // operations write "Database_IO.log" lines; StartDatabaseLog
-inline bool cachingOff = false;      // when on, the path memo and every cache are left alone
-inline bool writeCacheOff = false;   // when on, the write cache is left alone
+inline std::string tempDir;            // folder of swap files; set by InitDatabankAccess
+inline std::string runPath;            // the program's folder, prefix of relative databank names
+inline bool initInProgress = false;    // on while InitDatabankAccess runs
+inline platform::LogSwitch accessLog;  // on: operations write "Database_IO.log" lines
+inline bool cachingOff = false;        // when on, the path memo and every cache are left alone
+inline bool writeCacheOff = false;     // when on, the write cache is left alone
 
 // Internal memos and caches.
-inline std::string LastResolvedName;  // memo of ResolveDatabankPath: the last name...
-inline std::string LastResolvedPath;  // ...and the path it resolved to
+// Memo of ResolveDatabankPath: the last name and the path it resolved to. It holds the empty
+// pair from the start, so an empty name resolves to an empty path before any other resolution.
+inline platform::LastPair FirstResolvedPair() {
+  return {true, "", ""};
+}
+inline platform::LastPair LastResolved = FirstResolvedPair();
 inline std::string LastSwapConflict;  // swap path of the last conflict AllocateSwap met
 
 inline CacheRing<CacheEntry> ReadCache;   // filled by Query

@@ -28,7 +28,7 @@ TEST_F(AccessLogTest, StartKeepsOrDeletesThePreviousLog) {
   EXPECT_FALSE(Exists(kLog));
   EXPECT_EQ(Bytes(kept), "old\r\n");
 
-  Data::accessLogOn = false;
+  Data::accessLog.Reset();
   Write(kLog, "new\r\n");
   Data::StartDatabaseLog(0);
   EXPECT_TRUE(Data::AccessLogOn());

@@ -14,6 +14,7 @@
 #include "databank/tests/ConcurrentPlan.h"
 #include "databank/tests/WholeFile.h"
 #include "platform/Forms.h"
+#include "platform/testing/TextLines.h"
 
 namespace {
 
@@ -38,13 +39,8 @@ fs::path FreshFolder() {
 // Each key's value, upper-cased key first; fails the test on a line that is no single entry.
 std::map<std::string, std::string> ParseEntries(const std::string& content) {
   std::map<std::string, std::string> entries;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find("\r\n", start);
-    EXPECT_NE(end, std::string::npos) << "last line without CR LF";
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    start = end + 2;
+  EXPECT_TRUE(content.empty() || content.ends_with("\r\n")) << "last line without CR LF";
+  for (const std::string& line : platform::testing::CrLfLines(content)) {
     size_t equals = line.find('=');
     EXPECT_NE(equals, std::string::npos) << "torn line [" << line << "]";
     EXPECT_EQ(line.find('\r'), std::string::npos) << "torn line [" << line << "]";

@@ -34,11 +34,11 @@ TEST_F(PathsTest, MemoAnswersTheSameNameWithoutResolvingAgain) {
   Data::runPath = "E:\\Other";
   EXPECT_EQ(Data::ResolveDatabankPath("x.txt"), "D:\\Prog\\x.txt");
   EXPECT_EQ(Data::ResolveDatabankPath("X.txt"), "E:\\Other\\X.txt");
-  EXPECT_EQ(Data::LastResolvedName, "X.txt");
-  EXPECT_EQ(Data::LastResolvedPath, "E:\\Other\\X.txt");
+  EXPECT_EQ(Data::LastResolved.input, "X.txt");
+  EXPECT_EQ(Data::LastResolved.result, "E:\\Other\\X.txt");
   Data::SetCachingOff(true);
   EXPECT_EQ(Data::ResolveDatabankPath("x.txt"), "E:\\Other\\x.txt");
-  EXPECT_EQ(Data::LastResolvedName, "X.txt");
+  EXPECT_EQ(Data::LastResolved.input, "X.txt");
 }
 
 TEST_F(PathsTest, FirstResolutionInitialisesAccessAndKeepsTheMemoPaired) {
@@ -46,8 +46,8 @@ TEST_F(PathsTest, FirstResolutionInitialisesAccessAndKeepsTheMemoPaired) {
   host.SetEnvironment("TEMP", "C:\\TEMP");
   EXPECT_EQ(Data::ResolveDatabankPath("x.txt"), "C:\\Prog\\x.txt");
   EXPECT_EQ(Data::TempDir(), "C:\\TEMP");
-  EXPECT_EQ(Data::LastResolvedName, "x.txt");
-  EXPECT_EQ(Data::LastResolvedPath, "C:\\Prog\\x.txt");
+  EXPECT_EQ(Data::LastResolved.input, "x.txt");
+  EXPECT_EQ(Data::LastResolved.result, "C:\\Prog\\x.txt");
   EXPECT_FALSE(Data::InitInProgress());
 }
 

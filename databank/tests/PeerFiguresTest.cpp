@@ -18,6 +18,7 @@
 #include "databank/tests/PeerPlan.h"
 #include "databank/tests/WholeFile.h"
 #include "platform/Forms.h"
+#include "platform/testing/TextLines.h"
 
 namespace {
 
@@ -37,12 +38,7 @@ struct Figures {
 std::map<std::string, std::vector<std::string>> LinesByKey(const std::string& content,
                                                            int& foreignLines) {
   std::map<std::string, std::vector<std::string>> lines;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find("\r\n", start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    start = end + 2;
+  for (const std::string& line : platform::testing::CrLfLines(content)) {
     size_t equals = line.find('=');
     if (equals == std::string::npos || line.find_first_of("\r\n") != std::string::npos) {
       ++foreignLines;

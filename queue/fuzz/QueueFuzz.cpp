@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "databank/testing/LocationIndex.h"
 #include "logs_interface/File.h"
 #include "platform/Forms.h"
 #include "platform/testing/FuzzProperty.h"
@@ -131,7 +132,8 @@ class QueueRun {
     // The location index and the STATUS databank are only read, so they are written once.
     static bool driveReady = false;
     if (!driveReady) {
-      host_.WriteFileBytes("C:\\FileLoc", "Temporary path=C:\\TEMP\r\nSTATUS=C:\\TEMP\\STATUS\r\n");
+      Data::Testing::WriteLocationIndex(host_,
+                                        {"Temporary path=C:\\TEMP", "STATUS=C:\\TEMP\\STATUS"});
       host_.WriteFileBytes("C:\\TEMP\\STATUS", "Local ID=" + LocalID + "\r\n");
       host_.CreateFolder("C:\\Queue");
       driveReady = true;

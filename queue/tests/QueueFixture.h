@@ -8,6 +8,7 @@
 #include <string>
 
 #include "databank/Data.h"
+#include "databank/testing/LocationIndex.h"
 #include "logs_interface/File.h"
 #include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
@@ -16,7 +17,7 @@
 
 namespace QueueTesting {
 
-inline const std::string LocationIndex = "C:\\FileLoc";
+inline const std::string& LocationIndex = Data::LocationIndex;
 inline const std::string TempFolder = "C:\\TEMP";
 inline const std::string StatusPath = "C:\\TEMP\\STATUS";
 inline const std::string QueuePath = "C:\\Queue\\KeloC.interface.POF";
@@ -27,8 +28,8 @@ class QueueFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::testing::ResetAllModules();
-    host.WriteFileBytes(LocationIndex,
-                        "Temporary path=" + TempFolder + "\r\nSTATUS=" + StatusPath + "\r\n");
+    Data::Testing::WriteLocationIndex(host,
+                                      {"Temporary path=" + TempFolder, "STATUS=" + StatusPath});
     host.WriteFileBytes(StatusPath, "Local ID=7\r\n");
     host.CreateFolder("C:\\Queue");
     host.Advance(500);

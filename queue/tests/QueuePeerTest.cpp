@@ -18,9 +18,9 @@
 
 #include "databank/Data.h"
 #include "logs_interface/File.h"
-#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
+#include "queue/tests/QueueProcessFixture.h"
 #include "queue/tests/QueueSeries.h"
 #include "status/STATUS.h"
 
@@ -31,7 +31,7 @@ constexpr int SenderPauseMilliseconds = 1;
 constexpr int IdlePolls = 150;  // of 10 ms each: the senders count as done after 1.5 s of quiet
 constexpr int ReceiverWaitLimitSeconds = 300;
 
-const std::string InterfacePath = "C:\\Queue\\Receiver.interface.POF";
+using QueueTesting::InterfacePath;
 const std::string DoneMark = "done";
 
 enum class Kind { Ours, Peer };
@@ -44,17 +44,8 @@ struct Fate {
   int duplicated = 0;
 };
 
-class QueuePeerTest : public ::testing::Test {
+class QueuePeerTest : public QueueTesting::QueueProcessFixture {
  protected:
-  void SetUp() override {
-    platform::testing::ResetAllModules();
-    host.WriteFileBytes("C:\\FileLoc", "Temporary path=C:\\TEMP\r\n");
-    host.CreateFolder("C:\\TEMP");
-    host.CreateFolder("C:\\Queue");
-    host.UseRealClock(true);
-    host.StartProgramsForReal(true);
-  }
-
   std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
   void StartSender(Kind kind, int sender) {
@@ -179,7 +170,6 @@ class QueuePeerTest : public ::testing::Test {
     taken.clear();
   }
 
-  platform::testing::TestHost host;
   std::map<int, std::map<int, int>> taken;  // sender -> number -> times taken
 };
 

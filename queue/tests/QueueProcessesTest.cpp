@@ -8,9 +8,9 @@
 
 #include "databank/Data.h"
 #include "logs_interface/File.h"
-#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
+#include "queue/tests/QueueProcessFixture.h"
 #include "queue/tests/QueueSeries.h"
 #include "status/STATUS.h"
 
@@ -24,7 +24,7 @@ constexpr int SenderPauseMilliseconds = 1;
 constexpr int IdlePollLimit = 1000;
 constexpr int IdlePollMilliseconds = 10;
 
-const std::string InterfacePath = "C:\\Queue\\Receiver.interface.POF";
+using QueueTesting::InterfacePath;
 
 // What the receiver saw of the senders' series.
 struct Arrivals {
@@ -54,18 +54,8 @@ struct Arrivals {
   }
 };
 
-class QueueProcessesTest : public ::testing::Test {
+class QueueProcessesTest : public QueueTesting::QueueProcessFixture {
  protected:
-  void SetUp() override {
-    platform::testing::ResetAllModules();
-    // The senders read the temporary folder from the index; it must be there before they start.
-    host.WriteFileBytes("C:\\FileLoc", "Temporary path=C:\\TEMP\r\n");
-    host.CreateFolder("C:\\TEMP");
-    host.CreateFolder("C:\\Queue");
-    host.UseRealClock(true);
-    host.StartProgramsForReal(true);
-  }
-
   void StartSenders() {
     // Started programs see this host's drives, so they share its C:\FileLoc and queue.
     const std::string sender = host.WindowsPath(KELO_QUEUE_SENDER);
@@ -76,8 +66,6 @@ class QueueProcessesTest : public ::testing::Test {
       ASSERT_TRUE(host.StartProgram(commandLine, 0)) << commandLine;
     }
   }
-
-  platform::testing::TestHost host;
 };
 
 TEST_F(QueueProcessesTest, EveryEntryArrivesOnceWholeAndInEachSendersOrder) {

@@ -1,0 +1,20 @@
+// The start-log rule of the modules' logs.
+#include "platform/LogSwitch.h"
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+void LogSwitch::Start(const std::string& path, bool keepPrevious) {
+  Host& host = CurrentHost();
+  if (keepPrevious) {
+    std::string previousPath = path + ".x";
+    if (Exists(previousPath)) host.Remove(previousPath);
+    if (Exists(path)) host.Rename(path, previousPath);
+  } else if (Exists(path)) {
+    host.Remove(path);
+  }
+  on = true;
+}
+
+}  // namespace platform

@@ -9,11 +9,11 @@
 #include <random>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "databank/tests/ConcurrentPlan.h"
 #include "databank/tests/WholeFile.h"
 #include "platform/Forms.h"
+#include "platform/testing/HelperPrograms.h"
 #include "platform/testing/TextLines.h"
 
 namespace {
@@ -64,16 +64,13 @@ TEST(ConcurrentWritersTest, ProcessesWritingOneDatabankLoseNoUpdateAndTearNoLine
   fs::path timeoutLog = fs::path(KELO_CONCURRENT_WRITER).parent_path() / "Database_IO.log";
   fs::remove(timeoutLog);
 
-  std::vector<std::thread> processes;
-  std::vector<int> exitCodes(kWriters, -1);
+  platform::testing::HelperPrograms writers(driveC.string());
   for (int writer = 0; writer < kWriters; ++writer) {
-    std::string command = "KELO_DRIVE_C='" + driveC.string() + "' '" + KELO_CONCURRENT_WRITER +
-                          "' " + std::to_string(writer) + " " + std::to_string(kMilliseconds) +
-                          " '" + (root / ("rounds" + std::to_string(writer))).string() + "'";
-    processes.emplace_back(
-        [command, &exitCodes, writer] { exitCodes[writer] = std::system(command.c_str()); });
+    ASSERT_TRUE(writers.Start(KELO_CONCURRENT_WRITER,
+                              {std::to_string(writer), std::to_string(kMilliseconds),
+                               (root / ("rounds" + std::to_string(writer))).string()}));
   }
-  for (std::thread& process : processes) process.join();
+  std::vector<int> exitCodes = writers.WaitForAll();
 
   std::map<std::string, std::string> expected{{"INTERNAL FLAG", "EXISTS!"}};
   std::map<std::string, std::set<std::string>> sharedCandidates;

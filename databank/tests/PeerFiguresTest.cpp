@@ -13,11 +13,11 @@
 #include <map>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "databank/tests/PeerPlan.h"
 #include "databank/tests/WholeFile.h"
 #include "platform/Forms.h"
+#include "platform/testing/HelperPrograms.h"
 #include "platform/testing/TextLines.h"
 
 namespace {
@@ -99,17 +99,14 @@ WriterRun RunWriters(const std::vector<std::string>& modes) {
 
   WriterRun run;
   run.modes = modes;
-  std::vector<std::thread> processes;
-  std::vector<int> exitCodes(modes.size(), -1);
+  platform::testing::HelperPrograms writers(driveC.string());
   for (size_t writer = 0; writer < modes.size(); ++writer) {
-    std::string command = "KELO_DRIVE_C='" + driveC.string() + "' '" + KELO_PEER_WRITER + "' " +
-                          modes[writer] + " " + std::to_string(writer) + " " +
-                          std::to_string(kMilliseconds) + " '" +
-                          (root / ("rounds" + std::to_string(writer))).string() + "'";
-    processes.emplace_back(
-        [command, &exitCodes, writer] { exitCodes[writer] = std::system(command.c_str()); });
+    EXPECT_TRUE(writers.Start(KELO_PEER_WRITER,
+                              {modes[writer], std::to_string(writer), std::to_string(kMilliseconds),
+                               (root / ("rounds" + std::to_string(writer))).string()}));
   }
-  for (std::thread& process : processes) process.join();
+  std::vector<int> exitCodes = writers.WaitForAll();
+  exitCodes.resize(modes.size(), -1);  // a writer that did not start counts as failed
   auto lines = LinesByKey(ReadAll(driveC / "Shared" / "Bank.txt"), run.foreignLines);
   for (size_t writer = 0; writer < modes.size(); ++writer) {
     EXPECT_EQ(exitCodes[writer], 0);

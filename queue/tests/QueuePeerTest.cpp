@@ -29,7 +29,6 @@ namespace {
 constexpr int EntriesPerSender = 400;
 constexpr int SenderPauseMilliseconds = 1;
 constexpr int IdlePolls = 150;  // of 10 ms each: the senders count as done after 1.5 s of quiet
-constexpr int ReceiverWaitLimitSeconds = 300;
 
 using QueueTesting::InterfacePath;
 const std::string DoneMark = "done";
@@ -46,26 +45,19 @@ struct Fate {
 
 class QueuePeerTest : public QueueTesting::QueueProcessFixture {
  protected:
-  std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
   void StartSender(Kind kind, int sender) {
-    const std::string count = std::to_string(EntriesPerSender);
-    const std::string pause = std::to_string(SenderPauseMilliseconds);
-    std::string commandLine =
-        kind == Kind::Ours
-            ? Quoted(host.WindowsPath(KELO_QUEUE_SENDER)) + " " + Quoted(InterfacePath)
-            : Quoted(host.WindowsPath(KELO_QUEUE_PEER)) + " send " +
-                  Quoted(host.HostPath(InterfacePath));
-    commandLine += " " + std::to_string(sender) + " " + count + " " + pause;
-    ASSERT_TRUE(host.StartProgram(commandLine, 0)) << commandLine;
+    std::vector<std::string> series = {std::to_string(sender), std::to_string(EntriesPerSender),
+                                       std::to_string(SenderPauseMilliseconds)};
+    std::vector<std::string> arguments = {InterfacePath};
+    if (kind == Kind::Peer) arguments = {"send", host.HostPath(InterfacePath)};
+    arguments.insert(arguments.end(), series.begin(), series.end());
+    ASSERT_TRUE(helpers.Start(kind == Kind::Ours ? KELO_QUEUE_SENDER : KELO_QUEUE_PEER, arguments));
   }
 
   void StartPeerReceiver() {
-    std::string commandLine = Quoted(host.WindowsPath(KELO_QUEUE_PEER)) + " receive " +
-                              Quoted(host.HostPath(InterfacePath)) + " " +
-                              Quoted(host.HostPath("C:\\TEMP")) + " " + std::to_string(IdlePolls) +
-                              " " + Quoted(host.HostPath("C:\\taken.txt"));
-    ASSERT_TRUE(host.StartProgram(commandLine, 0)) << commandLine;
+    ASSERT_TRUE(helpers.Start(KELO_QUEUE_PEER,
+                              {"receive", host.HostPath(InterfacePath), host.HostPath("C:\\TEMP"),
+                               std::to_string(IdlePolls), host.HostPath("C:\\taken.txt")}));
   }
 
   // Only a whole entry counts as taken.
@@ -93,14 +85,11 @@ class QueuePeerTest : public QueueTesting::QueueProcessFixture {
     }
   }
 
-  // Waits for the other program's receiver to finish and takes over what it recorded.
+  // Takes over what the other program's receiver recorded, once it has ended.
   void CollectPeerReceiver() {
-    for (int waited = 0; waited < ReceiverWaitLimitSeconds * 10; ++waited) {
-      std::string recorded = host.ReadFileBytes("C:\\taken.txt");
-      if (recorded.ends_with(DoneMark + "\n")) break;
-      host.Sleep(100);
-    }
-    std::istringstream lines(host.ReadFileBytes("C:\\taken.txt"));
+    std::string recorded = host.ReadFileBytes("C:\\taken.txt");
+    EXPECT_TRUE(recorded.ends_with(DoneMark + "\n"));
+    std::istringstream lines(recorded);
     int sender = 0;
     int number = 0;
     while (lines >> sender >> number) ++taken[sender][number];
@@ -154,10 +143,10 @@ class QueuePeerTest : public QueueTesting::QueueProcessFixture {
     if (receiver == Kind::Peer) StartPeerReceiver();
     StartSender(first, 1);
     StartSender(second, 2);
-    if (receiver == Kind::Ours)
-      ReceiveHere();
-    else
-      CollectPeerReceiver();
+    if (receiver == Kind::Ours) ReceiveHere();
+    std::vector<int> statuses = helpers.WaitForAll();
+    EXPECT_EQ(statuses, std::vector<int>(statuses.size(), 0)) << scenario;
+    if (receiver == Kind::Peer) CollectPeerReceiver();
     std::map<int, Fate> fates = Fates();
     Report(scenario, fates, {{1, first}, {2, second}});
     return fates;

@@ -1,5 +1,5 @@
-// One interface file shared with programs the test starts for real: they see this host's drives,
-// so they read the same location index and reach the same queue.
+// One interface file shared with programs the test starts beside itself: they see this host's
+// drive C:, so they read the same location index and reach the same queue.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "databank/testing/LocationIndex.h"
+#include "platform/testing/HelperPrograms.h"
 #include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 
@@ -23,10 +24,10 @@ class QueueProcessFixture : public ::testing::Test {
     host.CreateFolder("C:\\TEMP");
     host.CreateFolder("C:\\Queue");
     host.UseRealClock(true);
-    host.StartProgramsForReal(true);
   }
 
   platform::testing::TestHost host;
+  platform::testing::HelperPrograms helpers{host.DriveC()};
 };
 
 }  // namespace QueueTesting

@@ -57,13 +57,10 @@ struct Arrivals {
 class QueueProcessesTest : public QueueTesting::QueueProcessFixture {
  protected:
   void StartSenders() {
-    // Started programs see this host's drives, so they share its C:\FileLoc and queue.
-    const std::string sender = host.WindowsPath(KELO_QUEUE_SENDER);
     for (int number = 1; number <= SenderCount; ++number) {
-      std::string commandLine = "\"" + sender + "\" \"" + InterfacePath + "\" " +
-                                std::to_string(number) + " " + std::to_string(EntriesPerSender) +
-                                " " + std::to_string(SenderPauseMilliseconds);
-      ASSERT_TRUE(host.StartProgram(commandLine, 0)) << commandLine;
+      ASSERT_TRUE(helpers.Start(KELO_QUEUE_SENDER, {InterfacePath, std::to_string(number),
+                                                    std::to_string(EntriesPerSender),
+                                                    std::to_string(SenderPauseMilliseconds)}));
     }
   }
 };
@@ -88,6 +85,7 @@ TEST_F(QueueProcessesTest, EveryEntryArrivesOnceWholeAndInEachSendersOrder) {
   EXPECT_TRUE(arrivals.AllArrived());
   EXPECT_EQ(arrivals.count, SenderCount * EntriesPerSender);
   EXPECT_EQ(File::ReadTopEntry(InterfacePath), "");
+  EXPECT_EQ(helpers.WaitForAll(), std::vector<int>(SenderCount, 0));
 }
 
 }  // namespace

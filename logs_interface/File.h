@@ -31,8 +31,11 @@ void InitInterfaceAccess();
 // The path a named log is written to (the first two steps of WriteLog).
 std::string LogPath(const std::string& logName);
 
-// Disposes of the old "CFP_use.log" by the start-log rule (platform/LogSwitch.h) and turns
-// InterfaceLogOn on.
+// The start-log rule shared by every module's log: with keepPrevious the old log becomes the
+// log's path plus ".x" (replacing an older copy), otherwise it is deleted. Writes nothing.
+void DisposeOfPreviousLog(const std::string& logName, bool keepPrevious);
+
+// Disposes of the old "CFP_use.log" by the start-log rule and turns InterfaceLogOn on.
 void StartInterfaceLog(bool keepPrevious);
 
 // State of the logs part, each empty or off until the operations above change it.

@@ -27,6 +27,10 @@ void WriteLog(const std::string& logName, const std::string& text) {
   AppendLine(LogPath(logName), Forms::LogStamp(platform::Now()) + "| " + text);
 }
 
+void DisposeOfPreviousLog(const std::string& logName, bool keepPrevious) {
+  platform::DisposeOfPreviousLog(LogPath(logName), keepPrevious);
+}
+
 void StartInterfaceLog(bool keepPrevious) {
   interfaceLog.Start(LogPath(internal::InterfaceLogName), keepPrevious);
 }

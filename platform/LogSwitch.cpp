@@ -5,7 +5,7 @@
 
 namespace platform {
 
-void LogSwitch::Start(const std::string& path, bool keepPrevious) {
+void DisposeOfPreviousLog(const std::string& path, bool keepPrevious) {
   Host& host = CurrentHost();
   if (keepPrevious) {
     std::string previousPath = path + ".x";
@@ -14,6 +14,10 @@ void LogSwitch::Start(const std::string& path, bool keepPrevious) {
   } else if (Exists(path)) {
     host.Remove(path);
   }
+}
+
+void LogSwitch::Start(const std::string& path, bool keepPrevious) {
+  DisposeOfPreviousLog(path, keepPrevious);
   on = true;
 }
 

@@ -7,8 +7,9 @@
 namespace Data {
 // Brings the store's whole state, its caches and memos back to how they are at program start.
 void ResetForTests();
-// Sets the folders InitDatabankAccess would settle, so that no location index is needed.
-void SetFoldersForTests(const std::string& tempDir, const std::string& runPath);
+// Sets the folders InitDatabankAccess would settle (TempDir and RunPath), so that no location
+// index is needed.
+void SetFoldersForTests(const std::string& folderOfSwaps, const std::string& programFolder);
 // Empties the serial cache alone (a benchmark measures NextFreeSerial without it).
 void ForgetSerialCacheForTests();
 }  // namespace Data

@@ -22,10 +22,6 @@ std::string NewContentPath(const std::string& path) {
   return path + ".DSP.TMP";
 }
 
-bool SameIdentity(const platform::FileFacts& first, const platform::FileFacts& second) {
-  return first.identity[0] == second.identity[0] && first.identity[1] == second.identity[1];
-}
-
 // What stays of an old line: the whole line, nothing, or (for a line holding a lone LF) what
 // follows an LF.
 std::optional<std::string_view> KeptPart(std::string_view line, const KeepLine& keepLine) {
@@ -154,13 +150,13 @@ RewriteOutcome RewriteDatabank(const std::string& databank, const std::string& p
 }
 
 bool SameFileState(const platform::FileFacts& first, const platform::FileFacts& second) {
-  return first.exists == second.exists && SameIdentity(first, second) &&
+  return first.exists == second.exists && first.identity == second.identity &&
          platform::FileStamp(first) == platform::FileStamp(second);
 }
 
 bool StillTheDatabank(const std::string& path, platform::File& file, const SwapClaim& claim) {
   platform::FileFacts atPath = platform::Stat(path);
-  return claim.StillHeld() && atPath.exists && SameIdentity(atPath, file.Facts());
+  return claim.StillHeld() && atPath.exists && atPath.identity == file.Facts().identity;
 }
 
 WriteResult AppendLine(const std::string& path, const std::string& line, bool breakFirst,

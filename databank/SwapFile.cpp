@@ -22,24 +22,19 @@ constexpr int kPollMilliseconds = 20;
 // is given up.
 constexpr int kCreateAttempts = 3;
 
-bool SameIdentity(const uint64_t first[2], const uint64_t second[2]) {
-  return first[0] == second[0] && first[1] == second[1];
-}
-
 // One swap file as a waiter saw it: the same file keeps its identity and its stamp.
 struct SeenSwap {
   std::string path;
-  uint64_t identity[2] = {};
+  platform::FileIdentity identity;
   std::string stamp;
 
   bool Is(const std::string& swapPath, const platform::FileFacts& facts) const {
-    return path == swapPath && SameIdentity(identity, facts.identity) &&
-           stamp == platform::FileStamp(facts);
+    return path == swapPath && identity == facts.identity && stamp == platform::FileStamp(facts);
   }
 };
 
 SeenSwap Seen(const std::string& swapPath, const platform::FileFacts& facts) {
-  return SeenSwap{swapPath, {facts.identity[0], facts.identity[1]}, platform::FileStamp(facts)};
+  return SeenSwap{swapPath, facts.identity, platform::FileStamp(facts)};
 }
 
 // Process-wide memory of what was already logged, so that a lasting fault costs one wait and
@@ -175,9 +170,8 @@ SwapClaim::SwapClaim(std::string swapPath, State state)
 SwapClaim::SwapClaim(SwapClaim&& other) noexcept
     : swapPath_(std::move(other.swapPath_)),
       state_(other.state_),
-      lockFile_(std::move(other.lockFile_)) {
-  identity_[0] = other.identity_[0];
-  identity_[1] = other.identity_[1];
+      lockFile_(std::move(other.lockFile_)),
+      identity_(other.identity_) {
   other.state_ = State::Unavailable;
 }
 
@@ -200,9 +194,7 @@ SwapClaim SwapClaim::Take(const std::string& databank, bool logAllocation) {
       file->Lock();
       file->ReleaseNumber();
       SwapClaim claim(swapPath, State::Held);
-      platform::FileFacts facts = file->Facts();
-      claim.identity_[0] = facts.identity[0];
-      claim.identity_[1] = facts.identity[1];
+      claim.identity_ = file->Facts().identity;
       claim.lockFile_ = std::move(file);
       if (logAllocation) LogAllocation(databank, swapPath);
       return claim;
@@ -222,7 +214,7 @@ SwapClaim SwapClaim::Take(const std::string& databank, bool logAllocation) {
 bool SwapClaim::StillHeld() const {
   if (state_ != State::Held) return false;
   platform::FileFacts facts = platform::Stat(swapPath_);
-  return facts.exists && SameIdentity(facts.identity, identity_);
+  return facts.exists && facts.identity == identity_;
 }
 
 void SwapClaim::Release() {

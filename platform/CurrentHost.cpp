@@ -1,3 +1,4 @@
+#include "platform/DriveMap.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -6,6 +7,16 @@ namespace {
 Host* installedHost = nullptr;
 
 }  // namespace
+
+std::string Host::HostPath(const std::string& windowsPath) {
+  DriveMap* drives = Drives();
+  return drives ? drives->HostPath(windowsPath) : windowsPath;
+}
+
+std::string Host::WindowsPath(const std::string& hostPath) {
+  DriveMap* drives = Drives();
+  return drives ? drives->WindowsPath(hostPath) : hostPath;
+}
 
 Host& CurrentHost() {
   return installedHost ? *installedHost : SystemHost();

@@ -27,6 +27,10 @@ int TakeLowestFreeNumber() {
 
 File::File() : number_(TakeLowestFreeNumber()) {}
 
+File::File(File& wrapped) : number_(wrapped.number_) {
+  wrapped.number_ = 0;
+}
+
 File::~File() {
   ReleaseNumber();
 }

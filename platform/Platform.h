@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class DriveMap;
+
 // A moment of the local clock. secondsSinceMidnight carries the fraction of the second.
 struct LocalTime {
   int year = 0;
@@ -27,6 +29,13 @@ struct LocalTime {
   double SecondsSinceMidnight() const;
 };
 
+// The device and the file number of a file: equal for the same file under two names.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // What one metadata query tells about a path.
 struct FileFacts {
   bool exists = false;
@@ -35,7 +44,7 @@ struct FileFacts {
   LocalTime modified;           // last-modified time, as precisely as the file system keeps it
   int64_t modifiedSeconds = 0;  // the same time as whole seconds since 1970 (UTC); its fraction
                                 // is modified.nanosecond
-  uint64_t identity[2] = {};    // device and file number: equal for the same file under two names
+  FileIdentity identity;
 };
 
 // The last-modified date-time and the length of a file as one text, for caches that must notice
@@ -59,6 +68,11 @@ enum class OpenMode {
               // file is readable by its owner only
   Bytes,      // read and write single bytes at 1-based positions; fails when missing
 };
+
+// True for the modes that write text (Append, Truncate, CreateNew).
+inline bool WritesText(OpenMode mode) {
+  return mode == OpenMode::Append || mode == OpenMode::Truncate || mode == OpenMode::CreateNew;
+}
 
 // Only regular files open. Modes that write never follow a symbolic link at the path; Read follows
 // one unless it lies in a folder that others can write to and belongs to another user.
@@ -112,6 +126,9 @@ class File {
 
  protected:
   File();
+  // A file that wraps another (a test host's) takes over the number of the one it wraps, so the
+  // numbers stay those of the unwrapped files.
+  explicit File(File& wrapped);
 
  private:
   int number_;
@@ -163,6 +180,14 @@ class Host {
 
   // The decimal separator of the user's locale, for the single form of numbers.
   virtual char DecimalSeparator() = 0;
+
+  // The drive map of a host whose own paths have no drive letters (see DriveMap.h); nullptr on a
+  // host with drives of its own.
+  virtual DriveMap* Drives() { return nullptr; }
+  // The host's own path for a Windows path, and the Windows text for a host path: through the
+  // drive map where there is one, else as they are. Empty when no host path stands for it.
+  virtual std::string HostPath(const std::string& windowsPath);
+  virtual std::string WindowsPath(const std::string& hostPath);
 };
 
 // The host in use: the real one of this system unless a test installed another.

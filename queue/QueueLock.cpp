@@ -28,11 +28,6 @@ bool LockWithinLimit(platform::File& file) {
   return true;
 }
 
-bool SameFile(const platform::FileFacts& first, const platform::FileFacts& second) {
-  return std::equal(std::begin(first.identity), std::end(first.identity),
-                    std::begin(second.identity));
-}
-
 }  // namespace
 
 bool IsEntryHeader(std::string_view line) {
@@ -76,7 +71,7 @@ std::unique_ptr<platform::File> OpenLocked(const std::string& path, platform::Op
     file = platform::Open(path, mode);
     if (!file || !LockWithinLimit(*file)) return file;
     platform::FileFacts atPath = platform::Stat(path);
-    if (atPath.exists && SameFile(file->Facts(), atPath)) return file;
+    if (atPath.exists && file->Facts().identity == atPath.identity) return file;
     file.reset();
   }
   // The path kept changing under us: the last file opened is as good a choice as any.

@@ -89,8 +89,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool SamePlace(const platform::FileFacts& first, const platform::FileFacts& second) {
-  return first.exists && second.exists && first.identity[0] == second.identity[0] &&
-         first.identity[1] == second.identity[1];
+  return first.exists && second.exists && first.identity == second.identity;
 }
 
 // Writes the remainder to the claimed swap, catching up with what senders append meanwhile, and

@@ -9,7 +9,8 @@
 # (platform/posix, platform/win32) are included only inside platform/, databank/internal only
 # inside databank/. Prints each include that breaks the order and fails when there is one.
 set -euo pipefail
-cd "${1:-$(dirname "$0")/..}"
+here="$(cd "$(dirname "$0")" && pwd)"
+cd "${1:-$here/..}"
 
 # The layer of a module; tools and examples sit beside the agent, above every library layer.
 rank() {
@@ -90,28 +91,13 @@ refusal() {
 }
 
 # Includes known to break the order, each until the change named beside it lands.
-knownExceptions=(
-  # The drive map becomes a platform service of its own, asked through the platform header.
-  "tools/kelo/DatabankCommands.cpp platform/posix/PosixHost.h"
-  "status/tests/Registrar.cpp platform/posix/PosixHost.h"
-)
+knownExceptions=()
 known() {
   local exception
   for exception in "${knownExceptions[@]}"; do
     [ "$exception" = "$1" ] && return 0
   done
   return 1
-}
-
-# The sources of the tree: git's list in a checkout (new files too), else every source outside
-# the build folders.
-sourceFiles() {
-  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | sort -u
-  else
-    find . \( -path './build*' -prune \) -o -type f \( -name '*.cpp' -o -name '*.h' \) -print |
-      sed 's#^\./##' | sort
-  fi
 }
 
 failures=0
@@ -127,7 +113,7 @@ while IFS= read -r file; do
       failures=$((failures + 1))
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-done < <(sourceFiles)
+done < <("$here/source-files.sh")
 
 if [ "$failures" -gt 0 ]; then
   echo "check-layers: $failures include(s) break the layering" >&2

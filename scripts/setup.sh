@@ -17,7 +17,9 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
   # and the tools the end-to-end tests drive and inspect it with.
   xvfb trayer xdotool x11-utils
   # kelo's argument parser and man page; checks of the desktop entries of the Debian package.
-  libcli11-dev help2man desktop-file-utils)
+  libcli11-dev help2man desktop-file-utils
+  # The format check of the test command (scripts/check-format.sh).
+  clang-format-14)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

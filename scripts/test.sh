@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Sets up this machine (Debian 12), checks the layering of the includes, builds every target in a
-# plain and in a sanitizer configuration with warnings as errors, and runs every test in both.
+# Sets up this machine (Debian 12), checks the layering of the includes and the format of the
+# sources, builds every target in a plain and in a sanitizer configuration with warnings as errors,
+# and runs every test in both.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 "$here/scripts/check-layers.sh"
+"$here/scripts/check-format.sh"
 jobs="$(nproc)"
 for config in release asan; do
   build="$here/build/$config"

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/DriveMap.h"
 #include "platform/Platform.h"
 
 namespace qtdesktop {
@@ -26,10 +27,10 @@ bool IsUsbDevice(const DeviceProperties& properties) {
          Property(properties, "DEVTYPE") == "usb_device";
 }
 
-// C: and Z: always have a folder; any other letter has one when KELO_DRIVE_<letter> is set.
+// A letter that the drive map gives a folder (C:, Z:, KELO_DRIVE_<letter>) is no volume's.
 bool MappedByPlatform(char letter) {
-  if (letter == 'C' || letter == 'Z') return true;
-  return !platform::Environment(std::string("KELO_DRIVE_") + letter).empty();
+  platform::DriveMap* drives = platform::CurrentHost().Drives();
+  return drives && drives->Folder(letter);
 }
 
 int32_t UnitMask(char letter) {

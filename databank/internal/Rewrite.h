@@ -64,7 +64,7 @@ class SwapClaim {
   std::string swapPath_;
   State state_;
   std::unique_ptr<platform::File> lockFile_;
-  uint64_t identity_[2] = {};
+  platform::FileIdentity identity_;
 };
 
 // What a rewrite did, for the access log and the caches.

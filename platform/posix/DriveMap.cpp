@@ -1,9 +1,16 @@
 #include "platform/posix/DriveMap.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/Forms.h"
+#include "platform/Platform.h"
 
 namespace platform::posix {
 namespace {
@@ -66,7 +73,160 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+bool IsAbsoluteHostPath(const std::string& path) {
+  return !path.empty() && path.front() == '/';
+}
+
+// Creates a folder and its missing parents.
+void CreateFolders(const std::string& folder) {
+  std::string partial;
+  for (size_t position = 1; position <= folder.size(); ++position) {
+    if (position == folder.size() || folder[position] == '/') {
+      partial = folder.substr(0, position);
+      ::mkdir(partial.c_str(), 0777);
+    }
+  }
+}
+
+std::string HomeFolder(const std::optional<std::string>& home) {
+  if (home && IsAbsoluteHostPath(*home)) return *home;
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+      IsAbsoluteHostPath(found->pw_dir)) {
+    return found->pw_dir;
+  }
+  return {};
+}
+
+// The real path of a host path when it can be found; the normal text of it otherwise.
+std::string CanonicalHostPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved)) return resolved;
+  return NormalHostPath(path);
+}
+
 }  // namespace
+
+// ---- The drive map ----
+
+FolderDriveMap::FolderDriveMap(Variables variables) : variables_(std::move(variables)) {}
+
+void FolderDriveMap::Map(char letter, std::optional<std::string> hostFolder) {
+  letter = Forms::UpperCase(letter);
+  if (hostFolder) {
+    mappedDrives_[letter] = NormalHostPath(*hostFolder);
+  } else {
+    mappedDrives_.erase(letter);
+  }
+  ForgetWrittenPaths();
+}
+
+std::optional<std::string> FolderDriveMap::MappedByHand(char letter) const {
+  auto mapped = mappedDrives_.find(Forms::UpperCase(letter));
+  if (mapped == mappedDrives_.end()) return std::nullopt;
+  return mapped->second;
+}
+
+void FolderDriveMap::ReadVariablesFrom(Variables variables) {
+  variables_ = std::move(variables);
+  environmentDrives_.clear();
+  ForgetWrittenPaths();
+}
+
+void FolderDriveMap::ForgetWrittenPaths() {
+  writtenPaths_ = {};
+  nextWrittenPath_ = 0;
+}
+
+const std::string& FolderDriveMap::WrittenHostPath(const std::string& windowsPath) {
+  for (const WrittenPath& written : writtenPaths_) {
+    if (written.known && written.windowsPath == windowsPath) return written.hostPath;
+  }
+  std::string hostPath;
+  if (std::optional<WindowsPathParts> parts = SplitWindowsPath(windowsPath)) {
+    if (std::optional<std::string> folder = Folder(parts->drive)) {
+      hostPath = JoinUnder(*folder, parts->components);
+    }
+  }
+  WrittenPath& slot = writtenPaths_[nextWrittenPath_];
+  nextWrittenPath_ = (nextWrittenPath_ + 1) % writtenPaths_.size();
+  slot = WrittenPath{windowsPath, std::move(hostPath), true};
+  return slot.hostPath;
+}
+
+std::optional<std::string> FolderDriveMap::DefaultDriveC() {
+  std::optional<std::string> dataHome = variables_("XDG_DATA_HOME");
+  if (dataHome && IsAbsoluteHostPath(*dataHome)) return *dataHome + "/kelo/drive_c";
+  std::string home = HomeFolder(variables_("HOME"));
+  if (home.empty()) return std::nullopt;
+  return home + "/.local/share/kelo/drive_c";
+}
+
+std::optional<std::string> FolderDriveMap::Folder(char letter) {
+  letter = Forms::UpperCase(letter);
+  if (auto mapped = mappedDrives_.find(letter); mapped != mappedDrives_.end()) {
+    return mapped->second;
+  }
+  if (auto settled = environmentDrives_.find(letter); settled != environmentDrives_.end()) {
+    return settled->second;
+  }
+  std::optional<std::string> folder = variables_(std::string("KELO_DRIVE_") + letter);
+  if (folder && !IsAbsoluteHostPath(*folder)) folder.reset();
+  if (!folder && letter == 'Z') folder = "/";
+  if (!folder && letter == 'C') folder = DefaultDriveC();
+  if (folder) {
+    *folder = NormalHostPath(*folder);
+    if (letter == 'C') CreateFolders(*folder);
+  }
+  environmentDrives_[letter] = folder;
+  return folder;
+}
+
+std::string FolderDriveMap::HostPath(const std::string& windowsPath) {
+  // A NUL would end the path early in the host's calls and name another file.
+  if (windowsPath.find('\0') != std::string::npos) return {};
+  std::optional<WindowsPathParts> parts = SplitWindowsPath(Utf8FromWindowsText(windowsPath));
+  if (!parts) return {};
+  std::optional<std::string> folder = Folder(parts->drive);
+  if (!folder) return {};
+  return FindUnder(*folder, parts->components);
+}
+
+std::string FolderDriveMap::WindowsPath(const std::string& hostPath) {
+  std::string absolute = hostPath;
+  if (!IsAbsoluteHostPath(absolute)) {
+    char current[PATH_MAX];
+    if (!::getcwd(current, sizeof current)) return {};
+    absolute = std::string(current) + "/" + hostPath;
+  }
+  std::string normal = NormalHostPath(absolute);
+  std::string canonical = CanonicalHostPath(normal);
+  char bestLetter = 'Z';
+  std::vector<std::string> bestComponents = *ComponentsBelow(normal, "/");
+  size_t bestDepth = 0;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::optional<std::string> folder = Folder(letter);
+    if (!folder) continue;
+    for (const std::string& candidate : {normal, canonical}) {
+      for (const std::string& driveFolder : {*folder, CanonicalHostPath(*folder)}) {
+        auto below = ComponentsBelow(candidate, driveFolder);
+        size_t depth = ComponentsBelow(driveFolder, "/")->size() + 1;
+        if (below && depth > bestDepth) {
+          bestLetter = letter;
+          bestComponents = std::move(*below);
+          bestDepth = depth;
+        }
+      }
+    }
+  }
+  std::string text = std::string(1, bestLetter) + ":";
+  for (const auto& component : bestComponents) text += "\\" + component;
+  return WindowsTextFromUtf8(bestComponents.empty() ? text + "\\" : text);
+}
+
+// ---- Windows path texts ----
 
 std::optional<WindowsPathParts> SplitWindowsPath(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return std::nullopt;

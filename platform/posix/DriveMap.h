@@ -1,13 +1,51 @@
-// Windows path texts on POSIX folders: splitting a Windows path and finding its components on disk
-// without regard to letter case. Internal to the POSIX host.
+// Windows path texts on POSIX folders: the drive map of the POSIX host (see platform/DriveMap.h),
+// splitting a Windows path and finding its components on disk without regard to letter case.
+// Internal to the POSIX host.
 #pragma once
 
+#include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/DriveMap.h"
+
 namespace platform::posix {
+
+class FolderDriveMap final : public DriveMap {
+ public:
+  explicit FolderDriveMap(Variables variables);
+
+  std::string HostPath(const std::string& windowsPath) override;
+  std::string WindowsPath(const std::string& hostPath) override;
+  std::optional<std::string> Folder(char letter) override;
+  void Map(char letter, std::optional<std::string> hostFolder) override;
+  std::optional<std::string> MappedByHand(char letter) const override;
+  void ReadVariablesFrom(Variables variables) override;
+  const Variables& VariableSource() const override { return variables_; }
+
+  // The host path a Windows path names as written, with no look at the disk. Remembered for the
+  // last few paths, since callers ask for the same databank again and again; valid as long as
+  // the drive folders stay as they are.
+  const std::string& WrittenHostPath(const std::string& windowsPath);
+
+ private:
+  std::optional<std::string> DefaultDriveC();
+  void ForgetWrittenPaths();
+
+  struct WrittenPath {
+    std::string windowsPath;
+    std::string hostPath;
+    bool known = false;
+  };
+  Variables variables_;
+  std::array<WrittenPath, 4> writtenPaths_;
+  size_t nextWrittenPath_ = 0;
+  std::map<char, std::string> mappedDrives_;                      // set by Map
+  std::map<char, std::optional<std::string>> environmentDrives_;  // settled on first use
+};
 
 struct WindowsPathParts {
   char drive = 0;                       // upper-case letter

@@ -15,8 +15,6 @@
 namespace platform::posix {
 namespace {
 
-constexpr size_t readBufferSize = 64 * 1024;
-
 // A file that is written or created is never reached through a symbolic link, so a link planted
 // at a fixed name cannot point a write at another file.
 int OpenFlags(OpenMode mode) {
@@ -39,10 +37,6 @@ int OpenFlags(OpenMode mode) {
 // rights of the file they replace; other created files follow the user's umask.
 mode_t CreationRights(OpenMode mode) {
   return mode == OpenMode::CreateNew ? 0600 : 0666;
-}
-
-bool IsWriting(OpenMode mode) {
-  return mode == OpenMode::Append || mode == OpenMode::Truncate || mode == OpenMode::CreateNew;
 }
 
 bool WriteAll(int descriptor, const char* data, size_t size) {
@@ -163,13 +157,11 @@ FileFacts FactsFromStat(const struct stat& facts) {
   result.length = static_cast<int64_t>(facts.st_size);
   result.modified = LocalTimeOf(facts.st_mtim);
   result.modifiedSeconds = static_cast<int64_t>(facts.st_mtim.tv_sec);
-  result.identity[0] = static_cast<uint64_t>(facts.st_dev);
-  result.identity[1] = static_cast<uint64_t>(facts.st_ino);
+  result.identity = {static_cast<uint64_t>(facts.st_dev), static_cast<uint64_t>(facts.st_ino)};
   return result;
 }
 
-std::unique_ptr<File> PosixFile::Open(const std::string& hostPath, OpenMode mode,
-                                      WriteObserver* observer, const std::string& windowsPath) {
+std::unique_ptr<File> PosixFile::Open(const std::string& hostPath, OpenMode mode) {
   if (hostPath.empty()) return nullptr;
   if (hostPath.find('\0') != std::string::npos) return nullptr;
   // Opened without blocking, so a FIFO or a device at the path cannot hold the caller; only a
@@ -190,100 +182,50 @@ std::unique_ptr<File> PosixFile::Open(const std::string& hostPath, OpenMode mode
     ::close(descriptor);
     return nullptr;
   }
-  return std::unique_ptr<File>(new PosixFile(descriptor, mode, observer, windowsPath));
+  return std::unique_ptr<File>(new PosixFile(descriptor, mode));
 }
 
-PosixFile::PosixFile(int descriptor, OpenMode mode, WriteObserver* observer,
-                     std::string windowsPath)
-    : descriptor_(descriptor),
-      mode_(mode),
-      observer_(observer),
-      windowsPath_(std::move(windowsPath)) {}
+PosixFile::PosixFile(int descriptor, OpenMode mode) : descriptor_(descriptor), mode_(mode) {}
 
 PosixFile::~PosixFile() {
   ::close(descriptor_);
 }
 
-bool PosixFile::HaveData() {
-  if (bufferNext_ < bufferEnd_) return true;
-  if (readFailed_ || mode_ != OpenMode::Read) return false;
-  if (buffer_.empty()) buffer_.resize(readBufferSize);
-  bufferPosition_ += static_cast<int64_t>(bufferEnd_);
-  bufferNext_ = bufferEnd_ = 0;
-  ssize_t count = -1;
-  if (!ReadMustFail(bufferPosition_)) {
-    do {
-      count = ::read(descriptor_, buffer_.data(), buffer_.size());
-    } while (count < 0 && errno == EINTR);
-  }
-  if (count < 0) readFailed_ = true;
-  if (count <= 0) return false;
-  bufferEnd_ = static_cast<size_t>(count);
-  return true;
+int64_t PosixFile::ReadNext(char* buffer, size_t size) {
+  ssize_t count;
+  do {
+    count = ::read(descriptor_, buffer, size);
+  } while (count < 0 && errno == EINTR);
+  return count;
 }
 
 bool PosixFile::ReadLine(std::string& line) {
-  line.clear();
-  if (!HaveData()) return false;
-  lastLineStart_ = bufferPosition_ + static_cast<int64_t>(bufferNext_) + 1;
-  // A line beyond the bound is no line of a text file (a runaway file without line ends): reading
-  // fails rather than holding it all in memory.
-  auto beyondBound = [&] {
-    if (line.size() <= LineLengthLimit) return false;
-    readFailed_ = true;
+  if (mode_ != OpenMode::Read) {
     line.clear();
-    return true;
-  };
-  for (;;) {
-    const char* start = buffer_.data() + bufferNext_;
-    size_t available = bufferEnd_ - bufferNext_;
-    const void* carriageReturn = std::memchr(start, '\r', available);
-    if (carriageReturn) {
-      size_t length = static_cast<size_t>(static_cast<const char*>(carriageReturn) - start);
-      line.append(start, length);
-      bufferNext_ += length + 1;
-      if (beyondBound()) return false;
-      // A line feed right after the carriage return belongs to the terminator.
-      if (HaveData() && buffer_[bufferNext_] == '\n') ++bufferNext_;
-      return !readFailed_;
-    }
-    line.append(start, available);
-    bufferNext_ = bufferEnd_;
-    if (beyondBound() || !HaveData()) return !readFailed_;
+    return false;
   }
+  return lines_.ReadLine(line, Source());
 }
 
 int64_t PosixFile::ReadBlock(char* buffer, size_t size) {
-  if (readFailed_ || mode_ != OpenMode::Read) return -1;
-  int64_t position = bufferPosition_ + static_cast<int64_t>(bufferEnd_);
-  ssize_t count = -1;
-  if (!ReadMustFail(position)) {
-    do {
-      count = ::read(descriptor_, buffer, size);
-    } while (count < 0 && errno == EINTR);
-  }
+  if (lines_.ReadFailed() || mode_ != OpenMode::Read) return -1;
+  int64_t count = ReadNext(buffer, size);
   if (count < 0) {
-    readFailed_ = true;
+    lines_.MarkFailed();
     return -1;
   }
-  bufferPosition_ += count;
+  lines_.Skip(count);
   return count;
 }
 
 bool PosixFile::AtEnd() {
-  return !HaveData();
+  if (mode_ != OpenMode::Read) return true;
+  return lines_.AtEnd(Source());
 }
 
 bool PosixFile::Write(std::string_view text) {
-  if (!IsWriting(mode_)) return false;
-  if (observer_) observer_->BeforeWrite("Write", windowsPath_, text.size());
-  size_t allowed = WriteLimit(text.size());
-  bool written = WriteAll(descriptor_, text.data(), allowed);
-  return written && allowed == text.size();
-}
-
-size_t PosixFile::WriteLimit(size_t bytes) {
-  return observer_ ? std::min(bytes, observer_->WriteLimit(windowsPath_, bytes)) : bytes;
+  if (!WritesText(mode_)) return false;
+  return WriteAll(descriptor_, text.data(), text.size());
 }
 
 bool PosixFile::ReadBytes(int64_t position, size_t count, std::string& bytes) {
@@ -291,16 +233,11 @@ bool PosixFile::ReadBytes(int64_t position, size_t count, std::string& bytes) {
   if (position < 1 || mode_ != OpenMode::Bytes) return false;
   bytes.resize(count);
   size_t done = 0;
-  if (ReadMustFail(position - 1)) {
-    readFailed_ = true;
-    bytes.clear();
-    return false;
-  }
   while (done < count) {
     ssize_t got = ::pread(descriptor_, bytes.data() + done, count - done,
                           static_cast<off_t>(position - 1 + static_cast<int64_t>(done)));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) readFailed_ = true;
+    if (got < 0) lines_.MarkFailed();
     if (got <= 0) break;
     done += static_cast<size_t>(got);
   }
@@ -310,17 +247,15 @@ bool PosixFile::ReadBytes(int64_t position, size_t count, std::string& bytes) {
 
 bool PosixFile::WriteBytes(int64_t position, std::string_view bytes) {
   if (position < 1 || mode_ != OpenMode::Bytes) return false;
-  if (observer_) observer_->BeforeWrite("WriteBytes", windowsPath_, bytes.size());
-  size_t allowed = WriteLimit(bytes.size());
   size_t done = 0;
-  while (done < allowed) {
-    ssize_t written = ::pwrite(descriptor_, bytes.data() + done, allowed - done,
+  while (done < bytes.size()) {
+    ssize_t written = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
                                static_cast<off_t>(position - 1 + static_cast<int64_t>(done)));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     done += static_cast<size_t>(written);
   }
-  return allowed == bytes.size();
+  return true;
 }
 
 bool PosixFile::Lock() {
@@ -349,12 +284,7 @@ bool PosixFile::SetLength(int64_t length) {
 }
 
 bool PosixFile::Sync() {
-  if (observer_) observer_->BeforeSync(windowsPath_);
   return ::fsync(descriptor_) == 0;
-}
-
-bool PosixFile::ReadMustFail(int64_t position) {
-  return observer_ && observer_->ReadFails(windowsPath_, position);
 }
 
 FileFacts PosixFile::Facts() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/LineReader.h"
 #include "platform/Platform.h"
-#include "platform/posix/WriteObserver.h"
 
 namespace platform::posix {
 
@@ -24,11 +24,8 @@ LocalTime LocalTimeOf(const struct timespec& moment);
 
 class PosixFile final : public File {
  public:
-  // Opens a host file; nothing when it cannot be opened in that mode (or is a folder). An
-  // observer, when given, hears of every write before it happens, under the Windows path.
-  static std::unique_ptr<File> Open(const std::string& hostPath, OpenMode mode,
-                                    WriteObserver* observer = nullptr,
-                                    const std::string& windowsPath = {});
+  // Opens a host file; nothing when it cannot be opened in that mode (or is a folder).
+  static std::unique_ptr<File> Open(const std::string& hostPath, OpenMode mode);
   ~PosixFile() override;
 
   // The room of closed files is kept for the next ones: a store that opens a file for every
@@ -37,9 +34,9 @@ class PosixFile final : public File {
   static void operator delete(void* memory, size_t size);
 
   bool ReadLine(std::string& line) override;
-  int64_t LastLineStart() const override { return lastLineStart_; }
+  int64_t LastLineStart() const override { return lines_.LastLineStart(); }
   bool AtEnd() override;
-  bool ReadFailed() const override { return readFailed_; }
+  bool ReadFailed() const override { return lines_.ReadFailed(); }
   bool Write(std::string_view text) override;
   bool ReadBytes(int64_t position, size_t count, std::string& bytes) override;
   int64_t ReadBlock(char* buffer, size_t size) override;
@@ -51,24 +48,16 @@ class PosixFile final : public File {
   FileFacts Facts() override;
 
  private:
-  PosixFile(int descriptor, OpenMode mode, WriteObserver* observer, std::string windowsPath);
-  // Makes at least one unread byte available; false at the end of the file or on a failure.
-  bool HaveData();
-  // How many bytes of a write of `bytes` the observer lets through.
-  size_t WriteLimit(size_t bytes);
-  // True when the observer makes the read at this offset fail.
-  bool ReadMustFail(int64_t position);
+  PosixFile(int descriptor, OpenMode mode);
+  // The next bytes of the file, for the line reader: their count, 0 at the end, -1 on a failure.
+  int64_t ReadNext(char* buffer, size_t size);
+  auto Source() {
+    return [this](char* buffer, size_t size, int64_t) { return ReadNext(buffer, size); };
+  }
 
   int descriptor_;
   OpenMode mode_;
-  WriteObserver* observer_;
-  std::string windowsPath_;
-  std::vector<char> buffer_;
-  size_t bufferNext_ = 0;       // next unread byte in buffer_
-  size_t bufferEnd_ = 0;        // bytes held in buffer_
-  int64_t bufferPosition_ = 0;  // file offset of buffer_[0]
-  int64_t lastLineStart_ = 0;   // 1-based
-  bool readFailed_ = false;
+  LineReader lines_;
 };
 
 }  // namespace platform::posix

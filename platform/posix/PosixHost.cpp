@@ -27,36 +27,6 @@ bool IsAbsoluteHostPath(const std::string& path) {
   return !path.empty() && path.front() == '/';
 }
 
-// Creates a folder and its missing parents.
-void CreateFolders(const std::string& folder) {
-  std::string partial;
-  for (size_t position = 1; position <= folder.size(); ++position) {
-    if (position == folder.size() || folder[position] == '/') {
-      partial = folder.substr(0, position);
-      ::mkdir(partial.c_str(), 0777);
-    }
-  }
-}
-
-std::string HomeFolder(const std::optional<std::string>& home) {
-  if (home && IsAbsoluteHostPath(*home)) return *home;
-  struct passwd entry;
-  struct passwd* found = nullptr;
-  char buffer[4096];
-  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
-      IsAbsoluteHostPath(found->pw_dir)) {
-    return found->pw_dir;
-  }
-  return {};
-}
-
-// The real path of a host path when it can be found; the normal text of it otherwise.
-std::string CanonicalHostPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved)) return resolved;
-  return posix::NormalHostPath(path);
-}
-
 bool IsPathVariable(const std::string& name) {
   return Forms::EqualsIgnoringCase(name, "Kelo") || Forms::EqualsIgnoringCase(name, "TEMP") ||
          Forms::EqualsIgnoringCase(name, "TMP");
@@ -100,11 +70,13 @@ std::string ExecutablePath() {
 
 }  // namespace
 
-PosixHost::PosixHost() : random_(std::random_device{}()) {}
+PosixHost::PosixHost()
+    : drives_([this](const std::string& name) { return HostEnvironment(name); }),
+      random_(std::random_device{}()) {}
 
 PosixHost::~PosixHost() = default;
 
-// ---- The drive map ----
+// ---- Variables and files by Windows path ----
 
 std::optional<std::string> PosixHost::HostEnvironment(const std::string& name) {
   if (const char* value = std::getenv(name.c_str())) return std::string(value);
@@ -120,117 +92,15 @@ std::optional<std::string> PosixHost::HostEnvironment(const std::string& name) {
   return std::nullopt;
 }
 
-void PosixHost::MapDrive(char letter, const std::string& hostFolder) {
-  mappedDrives_[Forms::UpperCase(letter)] = posix::NormalHostPath(hostFolder);
-  ForgetWrittenPaths();
-}
-
-void PosixHost::ForgetDriveFolders() {
-  environmentDrives_.clear();
-  ForgetWrittenPaths();
-}
-
-void PosixHost::ForgetWrittenPaths() {
-  writtenPaths_ = {};
-  nextWrittenPath_ = 0;
-}
-
-const std::string& PosixHost::WrittenHostPath(const std::string& windowsPath) {
-  for (const WrittenPath& written : writtenPaths_) {
-    if (written.known && written.windowsPath == windowsPath) return written.hostPath;
-  }
-  std::string hostPath;
-  if (std::optional<posix::WindowsPathParts> parts = posix::SplitWindowsPath(windowsPath)) {
-    if (std::optional<std::string> folder = DriveFolder(parts->drive)) {
-      hostPath = posix::JoinUnder(*folder, parts->components);
-    }
-  }
-  WrittenPath& slot = writtenPaths_[nextWrittenPath_];
-  nextWrittenPath_ = (nextWrittenPath_ + 1) % writtenPaths_.size();
-  slot = WrittenPath{windowsPath, std::move(hostPath), true};
-  return slot.hostPath;
-}
-
 const std::string* PosixHost::LstatByWindowsPath(const std::string& windowsPath,
                                                  struct stat& facts) {
-  const std::string& written = WrittenHostPath(windowsPath);
+  const std::string& written = drives_.WrittenHostPath(windowsPath);
   if (written.empty()) return nullptr;
   if (::lstat(written.c_str(), &facts) == 0) return &written;
   // Not there as written: the lookup without regard to letter case decides.
-  lookedUpPath_ = HostPath(windowsPath);
+  lookedUpPath_ = drives_.HostPath(windowsPath);
   if (lookedUpPath_.empty() || ::lstat(lookedUpPath_.c_str(), &facts) != 0) return nullptr;
   return &lookedUpPath_;
-}
-
-std::optional<std::string> PosixHost::DefaultDriveC() {
-  std::optional<std::string> dataHome = HostEnvironment("XDG_DATA_HOME");
-  if (dataHome && IsAbsoluteHostPath(*dataHome)) return *dataHome + "/kelo/drive_c";
-  std::string home = HomeFolder(HostEnvironment("HOME"));
-  if (home.empty()) return std::nullopt;
-  return home + "/.local/share/kelo/drive_c";
-}
-
-std::optional<std::string> PosixHost::DriveFolder(char letter) {
-  letter = Forms::UpperCase(letter);
-  if (auto mapped = mappedDrives_.find(letter); mapped != mappedDrives_.end()) {
-    return mapped->second;
-  }
-  if (auto settled = environmentDrives_.find(letter); settled != environmentDrives_.end()) {
-    return settled->second;
-  }
-  std::optional<std::string> folder = HostEnvironment(std::string("KELO_DRIVE_") + letter);
-  if (folder && !IsAbsoluteHostPath(*folder)) folder.reset();
-  if (!folder && letter == 'Z') folder = "/";
-  if (!folder && letter == 'C') folder = DefaultDriveC();
-  if (folder) {
-    *folder = posix::NormalHostPath(*folder);
-    if (letter == 'C') CreateFolders(*folder);
-  }
-  environmentDrives_[letter] = folder;
-  return folder;
-}
-
-std::string PosixHost::HostPath(const std::string& windowsPath) {
-  // A NUL would end the path early in the host's calls and name another file.
-  if (windowsPath.find('\0') != std::string::npos) return {};
-  std::optional<posix::WindowsPathParts> parts =
-      posix::SplitWindowsPath(Utf8FromWindowsText(windowsPath));
-  if (!parts) return {};
-  std::optional<std::string> folder = DriveFolder(parts->drive);
-  if (!folder) return {};
-  return posix::FindUnder(*folder, parts->components);
-}
-
-std::string PosixHost::WindowsPath(const std::string& hostPath) {
-  std::string absolute = hostPath;
-  if (!IsAbsoluteHostPath(absolute)) {
-    char current[PATH_MAX];
-    if (!::getcwd(current, sizeof current)) return {};
-    absolute = std::string(current) + "/" + hostPath;
-  }
-  std::string normal = posix::NormalHostPath(absolute);
-  std::string canonical = CanonicalHostPath(normal);
-  char bestLetter = 'Z';
-  std::vector<std::string> bestComponents = *posix::ComponentsBelow(normal, "/");
-  size_t bestDepth = 0;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    std::optional<std::string> folder = DriveFolder(letter);
-    if (!folder) continue;
-    for (const std::string& candidate : {normal, canonical}) {
-      for (const std::string& driveFolder : {*folder, CanonicalHostPath(*folder)}) {
-        auto below = posix::ComponentsBelow(candidate, driveFolder);
-        size_t depth = posix::ComponentsBelow(driveFolder, "/")->size() + 1;
-        if (below && depth > bestDepth) {
-          bestLetter = letter;
-          bestComponents = std::move(*below);
-          bestDepth = depth;
-        }
-      }
-    }
-  }
-  std::string text = std::string(1, bestLetter) + ":";
-  for (const auto& component : bestComponents) text += "\\" + component;
-  return WindowsTextFromUtf8(bestComponents.empty() ? text + "\\" : text);
 }
 
 // ---- Files ----
@@ -245,25 +115,20 @@ FileFacts PosixHost::Stat(const std::string& path) {
   return posix::FactsFromStat(facts);
 }
 
+// The remembered path as written is tried first where the mode cannot create a file.
 std::unique_ptr<File> PosixHost::Open(const std::string& path, OpenMode mode) {
-  return OpenByWindowsPath(path, mode, nullptr, {});
-}
-
-std::unique_ptr<File> PosixHost::OpenByWindowsPath(const std::string& path, OpenMode mode,
-                                                   posix::WriteObserver* observer,
-                                                   const std::string& observedPath) {
   // Modes that create a file must first learn whether another spelling of the name exists.
   if (mode == OpenMode::Read || mode == OpenMode::Bytes) {
-    const std::string& written = WrittenHostPath(path);
+    const std::string& written = drives_.WrittenHostPath(path);
     if (written.empty()) return nullptr;
-    if (auto file = posix::PosixFile::Open(written, mode, observer, observedPath)) return file;
+    if (auto file = posix::PosixFile::Open(written, mode)) return file;
   }
-  return posix::PosixFile::Open(HostPath(path), mode, observer, observedPath);
+  return posix::PosixFile::Open(drives_.HostPath(path), mode);
 }
 
 bool PosixHost::Rename(const std::string& from, const std::string& to) {
-  std::string source = HostPath(from);
-  std::string target = HostPath(to);
+  std::string source = drives_.HostPath(from);
+  std::string target = drives_.HostPath(to);
   if (source.empty() || target.empty()) return false;
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
     return true;
@@ -281,14 +146,14 @@ bool PosixHost::Rename(const std::string& from, const std::string& to) {
 }
 
 bool PosixHost::Replace(const std::string& from, const std::string& to) {
-  std::string source = HostPath(from);
-  std::string target = HostPath(to);
+  std::string source = drives_.HostPath(from);
+  std::string target = drives_.HostPath(to);
   if (source.empty() || target.empty()) return false;
   return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool PosixHost::Remove(const std::string& path) {
-  std::string hostPath = HostPath(path);
+  std::string hostPath = drives_.HostPath(path);
   struct stat facts;
   if (hostPath.empty() || ::lstat(hostPath.c_str(), &facts) != 0 || S_ISDIR(facts.st_mode)) {
     return false;
@@ -297,21 +162,21 @@ bool PosixHost::Remove(const std::string& path) {
 }
 
 bool PosixHost::CreateFolder(const std::string& path) {
-  std::string hostPath = HostPath(path);
+  std::string hostPath = drives_.HostPath(path);
   return !hostPath.empty() && ::mkdir(hostPath.c_str(), 0777) == 0;
 }
 
 std::string PosixHost::ReportedName(const std::string& path) {
   std::optional<posix::WindowsPathParts> parts = posix::SplitWindowsPath(path);
   if (!parts || parts->components.empty()) return {};
-  std::string hostPath = HostPath(path);
+  std::string hostPath = drives_.HostPath(path);
   struct stat facts;
   if (hostPath.empty() || ::stat(hostPath.c_str(), &facts) != 0) return {};
   return WindowsTextFromUtf8(hostPath.substr(hostPath.rfind('/') + 1));
 }
 
 bool PosixHost::SyncFolder(const std::string& path) {
-  std::string hostPath = HostPath(path);
+  std::string hostPath = drives_.HostPath(path);
   if (hostPath.empty()) return false;
   std::string folder = hostPath.substr(0, hostPath.rfind('/'));
   int descriptor =
@@ -323,8 +188,8 @@ bool PosixHost::SyncFolder(const std::string& path) {
 }
 
 bool PosixHost::CopyAccess(const std::string& model, const std::string& path) {
-  std::string modelPath = HostPath(model);
-  std::string hostPath = HostPath(path);
+  std::string modelPath = drives_.HostPath(model);
+  std::string hostPath = drives_.HostPath(path);
   struct stat facts;
   if (modelPath.empty() || hostPath.empty() || ::stat(modelPath.c_str(), &facts) != 0) return false;
   // Changed through the open file, never through a link that took the name meanwhile.
@@ -365,7 +230,7 @@ int64_t PosixHost::MonotonicNanoseconds() {
 }
 
 std::optional<std::string> PosixHost::PrivateTemporaryFolder() {
-  std::optional<std::string> driveC = DriveFolder('C');
+  std::optional<std::string> driveC = drives_.Folder('C');
   if (!driveC) return std::nullopt;
   std::string users = *driveC + "/users";
   std::string user = users + "/" + UserName(HostEnvironment("USER"));
@@ -384,7 +249,7 @@ std::string PosixHost::Environment(const std::string& name) {
     value = PrivateTemporaryFolder();
   }
   if (!value) return {};
-  if (IsPathVariable(name) && IsAbsoluteHostPath(*value)) return WindowsPath(*value);
+  if (IsPathVariable(name) && IsAbsoluteHostPath(*value)) return drives_.WindowsPath(*value);
   return WindowsTextFromUtf8(*value);
 }
 
@@ -402,8 +267,9 @@ void PosixHost::SeedRandom(uint32_t seed) {
 std::string PosixHost::ProgramFolder() {
   std::string executable = ExecutablePath();
   if (executable.empty()) return {};
-  std::string folder = posix::ProgramHostFolder(executable, [this] { return HostPath("C:\\"); });
-  std::string text = WindowsPath(folder);
+  std::string folder =
+      posix::ProgramHostFolder(executable, [this] { return drives_.HostPath("C:\\"); });
+  std::string text = drives_.WindowsPath(folder);
   if (text.size() > 3 && text.back() == '\\') text.pop_back();
   return text;
 }

@@ -71,12 +71,12 @@ bool PosixHost::StartProgram(const std::string& commandLine, int windowState) {
     bool isStart = Forms::EqualsIgnoringCase(choice.program, "start");
     if (isStart) names.push_back("xdg-open");
     for (const std::string& name : names) {
-      std::string hostPath = HasFolder(name) ? HostPath(name) : FindOnPath(name, path);
+      std::string hostPath = HasFolder(name) ? drives_.HostPath(name) : FindOnPath(name, path);
       if (!IsRegularFile(hostPath)) continue;
       std::vector<std::string> arguments = posix::SplitArguments(choice.rest);
       // Windows "start" opens documents; its stand-in is a host program and needs host paths.
       for (auto& argument : arguments) {
-        std::string hostArgument = isStart && name == "xdg-open" ? HostPath(argument) : "";
+        std::string hostArgument = isStart && name == "xdg-open" ? drives_.HostPath(argument) : "";
         argument = hostArgument.empty() ? Utf8FromWindowsText(argument) : hostArgument;
       }
       arguments.insert(arguments.begin(), hostPath);
@@ -96,7 +96,7 @@ bool PosixHost::Spawn(const std::vector<std::string>& arguments, int windowState
   environment.push_back("KELO_WINDOW_STATE=" + std::to_string(windowState));
   // The started program sees the drives this one sees, so both share the same C:\FileLoc.
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    std::optional<std::string> folder = DriveFolder(letter);
+    std::optional<std::string> folder = drives_.Folder(letter);
     if (folder && !(letter == 'Z' && *folder == "/")) {
       environment.push_back(std::string("KELO_DRIVE_") + letter + "=" + *folder);
     }

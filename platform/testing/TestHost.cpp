@@ -1,17 +1,14 @@
 #include "platform/testing/TestHost.h"
 
-#include <ftw.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/Forms.h"
-#include "platform/posix/PosixFile.h"
+#include "platform/LineReader.h"
 
 namespace platform::testing {
 namespace {
@@ -20,27 +17,29 @@ using Nanoseconds = std::chrono::nanoseconds;
 constexpr int64_t nanosecondsPerSecond = 1'000'000'000;
 
 std::string MakeTemporaryFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/kelo-test-XXXXXX";
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  return pattern;
-}
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  std::remove(path);
-  return 0;
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) throw std::runtime_error("no temporary folder");
+  std::random_device seed;
+  std::mt19937 names(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path folder = base / ("kelo-test-" + std::to_string(names() % 1'000'000'000));
+    if (!std::filesystem::create_directory(folder, error)) continue;
+    // The test's drive C: is the user's alone, as a folder from mkdtemp would be.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    return folder.string();
+  }
+  throw std::runtime_error("cannot make a temporary folder");
 }
 
 void RemoveTree(const std::string& folder) {
-  ::nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 void CreateFolders(const std::string& folder) {
-  for (size_t position = 1; position <= folder.size(); ++position) {
-    if (position == folder.size() || folder[position] == '/') {
-      ::mkdir(folder.substr(0, position).c_str(), 0777);
-    }
-  }
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
 }
 
 // The fake clock counts nanoseconds on the proleptic Gregorian calendar, without time zones.
@@ -73,11 +72,123 @@ LocalTime FromNanoseconds(int64_t nanoseconds) {
   return moment;
 }
 
+bool IsSeparator(char character) {
+  return character == '\\' || character == '/';
+}
+
+// The rest of `path` after `prefix` when the path lies at or below it (letter case aside);
+// nothing otherwise. "C:" matches "c:\x" and "C:", not "C:x" or "CD:\".
+std::optional<std::string> Below(std::string_view path, std::string_view prefix) {
+  while (!prefix.empty() && IsSeparator(prefix.back())) prefix.remove_suffix(1);
+  if (path.size() < prefix.size() ||
+      !Forms::EqualsIgnoringCase(path.substr(0, prefix.size()), prefix))
+    return std::nullopt;
+  std::string_view rest = path.substr(prefix.size());
+  if (!rest.empty() && !IsSeparator(rest.front())) return std::nullopt;
+  return std::string(rest);
+}
+
 }  // namespace
 
-TestHost::TestHost() : previousHost_(&CurrentHost()), driveC_(MakeTemporaryFolder()) {
+// ---- Files opened through the test host ----
+
+// Passes every call on to the file of the inner host, and lets the test host count, hook and
+// fail them. Lines are read here, over the inner file's block reads, so that a read fault meets
+// the same reads at the same offsets as the host's own files make.
+class TestHost::WatchedFile final : public File {
+ public:
+  WatchedFile(TestHost& host, std::string path, OpenMode mode, std::unique_ptr<File> inner)
+      : File(*inner), host_(host), path_(std::move(path)), mode_(mode), inner_(std::move(inner)) {}
+
+  // The inner file's bytes from `offset` on (where its reads stand), unless the test fails them.
+  auto Source() {
+    return [this](char* buffer, size_t size, int64_t offset) -> int64_t {
+      if (host_.ReadFails(path_, offset)) return -1;
+      return inner_->ReadBlock(buffer, size);
+    };
+  }
+
+  bool ReadLine(std::string& line) override {
+    if (mode_ != OpenMode::Read) return inner_->ReadLine(line);
+    return lines_.ReadLine(line, Source());
+  }
+  int64_t LastLineStart() const override {
+    return mode_ == OpenMode::Read ? lines_.LastLineStart() : inner_->LastLineStart();
+  }
+  bool AtEnd() override { return mode_ != OpenMode::Read || lines_.AtEnd(Source()); }
+  bool ReadFailed() const override { return lines_.ReadFailed() || inner_->ReadFailed(); }
+
+  bool Write(std::string_view text) override {
+    if (!WritesText(mode_)) return inner_->Write(text);
+    host_.BeforeWrite("Write", path_, text.size());
+    size_t allowed = host_.WriteLimit(path_, text.size());
+    return inner_->Write(text.substr(0, allowed)) && allowed >= text.size();
+  }
+
+  bool ReadBytes(int64_t position, size_t count, std::string& bytes) override {
+    if (position >= 1 && mode_ == OpenMode::Bytes && host_.ReadFails(path_, position - 1)) {
+      lines_.MarkFailed();
+      bytes.clear();
+      return false;
+    }
+    return inner_->ReadBytes(position, count, bytes);
+  }
+
+  int64_t ReadBlock(char* buffer, size_t size) override {
+    if (mode_ != OpenMode::Read) return inner_->ReadBlock(buffer, size);
+    if (lines_.ReadFailed()) return -1;
+    int64_t count = Source()(buffer, size, lines_.NextOffset());
+    if (count < 0) {
+      lines_.MarkFailed();
+      return -1;
+    }
+    lines_.Skip(count);
+    return count;
+  }
+
+  bool WriteBytes(int64_t position, std::string_view bytes) override {
+    if (position < 1 || mode_ != OpenMode::Bytes) return inner_->WriteBytes(position, bytes);
+    host_.BeforeWrite("WriteBytes", path_, bytes.size());
+    size_t allowed = host_.WriteLimit(path_, bytes.size());
+    return inner_->WriteBytes(position, bytes.substr(0, allowed)) && allowed >= bytes.size();
+  }
+
+  bool Lock() override { return inner_->Lock(); }
+  bool TryLock() override { return inner_->TryLock(); }
+  bool SetLength(int64_t length) override { return inner_->SetLength(length); }
+  bool Sync() override {
+    host_.BeforeSync(path_);
+    return inner_->Sync();
+  }
+  FileFacts Facts() override { return inner_->Facts(); }
+
+ private:
+  TestHost& host_;
+  std::string path_;
+  OpenMode mode_;
+  std::unique_ptr<File> inner_;
+  LineReader lines_;
+};
+
+// ---- Construction ----
+
+TestHost::TestHost() : TestHost(SystemHost()) {}
+
+TestHost::TestHost(Host& inner)
+    : inner_(inner),
+      previousHost_(&CurrentHost()),
+      driveC_(MakeTemporaryFolder()),
+      drives_(inner.Drives()) {
   if (previousHost_ == &SystemHost()) previousHost_ = nullptr;
-  MapDrive('C', driveC_);
+  if (drives_) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+      handMappedBefore_[letter] = drives_->MappedByHand(letter);
+    variablesBefore_ = drives_->VariableSource();
+    drives_->ReadVariablesFrom([this](const std::string& name) { return Variable(name); });
+    drives_->Map('C', driveC_);
+  } else {
+    driveCText_ = inner_.WindowsPath(driveC_);
+  }
   SetNow({2003, 8, 15, 14, 3, 27, 0});
   SetProgramFolder("C:\\Prog");
   InstallHost(this);
@@ -85,10 +196,31 @@ TestHost::TestHost() : previousHost_(&CurrentHost()), driveC_(MakeTemporaryFolde
 
 TestHost::~TestHost() {
   InstallHost(previousHost_);
+  if (drives_) {
+    for (const auto& [letter, folder] : handMappedBefore_) drives_->Map(letter, folder);
+    drives_->ReadVariablesFrom(variablesBefore_);
+  }
   RemoveTree(driveC_);
 }
 
-// ---- Fixture files ----
+// ---- Drives and fixture files ----
+
+std::string TestHost::Inward(const std::string& path) const {
+  if (drives_) return path;
+  std::optional<std::string> rest = Below(path, "C:");
+  return rest ? driveCText_ + (rest->empty() ? "\\" : *rest) : path;
+}
+
+std::string TestHost::HostPath(const std::string& windowsPath) {
+  return inner_.HostPath(Inward(windowsPath));
+}
+
+std::string TestHost::WindowsPath(const std::string& hostPath) {
+  std::string text = inner_.WindowsPath(hostPath);
+  if (drives_) return text;
+  std::optional<std::string> rest = Below(text, driveCText_);
+  return rest ? "C:" + (rest->empty() ? "\\" : *rest) : text;
+}
 
 std::string TestHost::ReadFileBytes(const std::string& path) {
   std::ifstream stream(HostPath(path), std::ios::binary);
@@ -100,7 +232,7 @@ std::string TestHost::ReadFileBytes(const std::string& path) {
 void TestHost::WriteFileBytes(const std::string& path, std::string_view bytes) {
   std::string hostPath = HostPath(path);
   if (hostPath.empty()) throw std::runtime_error("no drive for fixture " + path);
-  CreateFolders(hostPath.substr(0, hostPath.rfind('/')));
+  CreateFolders(std::filesystem::path(hostPath).parent_path().string());
   std::ofstream stream(hostPath, std::ios::binary | std::ios::trunc);
   stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!stream.flush()) throw std::runtime_error("cannot write fixture " + path);
@@ -118,17 +250,17 @@ void TestHost::Advance(int64_t milliseconds) {
 }
 
 int64_t TestHost::MonotonicNanoseconds() {
-  return realClock_ ? PosixHost::MonotonicNanoseconds() : monotonicNanoseconds_;
+  return realClock_ ? inner_.MonotonicNanoseconds() : monotonicNanoseconds_;
 }
 
 LocalTime TestHost::Now() {
-  return realClock_ ? PosixHost::Now() : FromNanoseconds(fakeNanoseconds_);
+  return realClock_ ? inner_.Now() : FromNanoseconds(fakeNanoseconds_);
 }
 
 void TestHost::Sleep(int milliseconds) {
   sleptMilliseconds_ += milliseconds;
   if (realClock_) {
-    PosixHost::Sleep(milliseconds);
+    inner_.Sleep(milliseconds);
   } else if (milliseconds > 0) {
     Advance(milliseconds);
   }
@@ -137,24 +269,25 @@ void TestHost::Sleep(int milliseconds) {
 
 // ---- Environment ----
 
+// The drive map reads its variables here too, so it must learn of every change.
 void TestHost::SetEnvironment(const std::string& name, const std::string& value) {
   environment_[Forms::UpperCase(name)] = value;
-  ForgetDriveFolders();
+  if (drives_) drives_->ReadVariablesFrom(drives_->VariableSource());
 }
 
 void TestHost::UnsetEnvironment(const std::string& name) {
   environment_.erase(Forms::UpperCase(name));
-  ForgetDriveFolders();
+  if (drives_) drives_->ReadVariablesFrom(drives_->VariableSource());
 }
 
-std::optional<std::string> TestHost::HostEnvironment(const std::string& name) {
+std::optional<std::string> TestHost::Variable(const std::string& name) const {
   auto found = environment_.find(Forms::UpperCase(name));
   if (found == environment_.end()) return std::nullopt;
   return found->second;
 }
 
 std::string TestHost::Environment(const std::string& name) {
-  std::optional<std::string> value = HostEnvironment(name);
+  std::optional<std::string> value = Variable(name);
   if (!value) return {};
   bool pathVariable = Forms::EqualsIgnoringCase(name, "Kelo") ||
                       Forms::EqualsIgnoringCase(name, "TEMP") ||
@@ -172,7 +305,7 @@ void TestHost::QueueRandom(std::vector<double> values) {
 
 double TestHost::Random() {
   if (nextQueuedRandom_ < queuedRandom_.size()) return queuedRandom_[nextQueuedRandom_++];
-  return PosixHost::Random();
+  return inner_.Random();
 }
 
 // ---- Program ----
@@ -186,7 +319,7 @@ void TestHost::SetProgramFolder(const std::string& windowsFolder) {
 bool TestHost::StartProgram(const std::string& commandLine, int windowState) {
   startedPrograms_.push_back({commandLine, windowState});
   if (onStart_) onStart_(startedPrograms_.back());
-  if (startForReal_) return PosixHost::StartProgram(commandLine, windowState);
+  if (startForReal_) return inner_.StartProgram(commandLine, windowState);
   return startResult_;
 }
 
@@ -196,65 +329,76 @@ void TestHost::BeforeOperation(std::string_view operation, const std::string& pa
   if (faultHook_) faultHook_(operation, path);
 }
 
-void TestHost::BeforeWrite(std::string_view operation, const std::string& windowsPath,
-                           size_t bytes) {
-  BeforeOperation(operation, windowsPath);
+void TestHost::BeforeWrite(std::string_view operation, const std::string& path, size_t bytes) {
+  BeforeOperation(operation, path);
   ++counts_.write;
   counts_.bytesWritten += static_cast<int64_t>(bytes);
 }
 
-void TestHost::BeforeSync(const std::string& windowsPath) {
-  BeforeOperation("Sync", windowsPath);
+void TestHost::BeforeSync(const std::string& path) {
+  BeforeOperation("Sync", path);
   ++counts_.sync;
 }
 
-bool TestHost::ReadFails(const std::string& windowsPath, int64_t position) {
-  return readFault_ && readFault_(windowsPath, position);
+bool TestHost::ReadFails(const std::string& path, int64_t position) const {
+  return readFault_ && readFault_(path, position);
 }
 
-size_t TestHost::WriteLimit(const std::string& windowsPath, size_t bytes) {
-  return writeFault_ ? writeFault_(windowsPath, bytes) : bytes;
+size_t TestHost::WriteLimit(const std::string& path, size_t bytes) const {
+  return writeFault_ ? std::min(bytes, writeFault_(path, bytes)) : bytes;
 }
 
-bool TestHost::SyncFolder(const std::string& path) {
-  BeforeOperation("SyncFolder", path);
-  ++counts_.syncFolder;
-  return PosixHost::SyncFolder(path);
-}
+// ---- Files ----
 
 FileFacts TestHost::Stat(const std::string& path) {
   ++counts_.stat;
-  return PosixHost::Stat(path);
+  return inner_.Stat(Inward(path));
 }
 
 std::unique_ptr<File> TestHost::Open(const std::string& path, OpenMode mode) {
   BeforeOperation("Open", path);
   ++counts_.open;
-  return OpenByWindowsPath(path, mode, this, path);
+  std::unique_ptr<File> file = inner_.Open(Inward(path), mode);
+  if (!file) return nullptr;
+  return std::make_unique<WatchedFile>(*this, path, mode, std::move(file));
 }
 
 bool TestHost::Rename(const std::string& from, const std::string& to) {
   BeforeOperation("Rename", from);
   ++counts_.rename;
-  return PosixHost::Rename(from, to);
+  return inner_.Rename(Inward(from), Inward(to));
 }
 
 bool TestHost::Replace(const std::string& from, const std::string& to) {
   BeforeOperation("Replace", from);
   ++counts_.replace;
-  return PosixHost::Replace(from, to);
+  return inner_.Replace(Inward(from), Inward(to));
 }
 
 bool TestHost::Remove(const std::string& path) {
   BeforeOperation("Remove", path);
   ++counts_.remove;
-  return PosixHost::Remove(path);
+  return inner_.Remove(Inward(path));
 }
 
 bool TestHost::CreateFolder(const std::string& path) {
   BeforeOperation("CreateFolder", path);
   ++counts_.createFolder;
-  return PosixHost::CreateFolder(path);
+  return inner_.CreateFolder(Inward(path));
+}
+
+std::string TestHost::ReportedName(const std::string& path) {
+  return inner_.ReportedName(Inward(path));
+}
+
+bool TestHost::SyncFolder(const std::string& path) {
+  BeforeOperation("SyncFolder", path);
+  ++counts_.syncFolder;
+  return inner_.SyncFolder(Inward(path));
+}
+
+bool TestHost::CopyAccess(const std::string& model, const std::string& path) {
+  return inner_.CopyAccess(Inward(model), Inward(path));
 }
 
 }  // namespace platform::testing

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <map>
 
+#include "platform/DriveMap.h"
+#include "platform/posix/PosixHost.h"
 #include "platform/testing/TestHost.h"
 
 namespace {
@@ -182,7 +184,7 @@ TEST(DriveMap, TemporaryVariablesFallBackToThePrivateFolderOfTheUser) {
   for (const auto& item : cases) {
     TableHost host;
     host.variables = item.variables;
-    host.MapDrive('C', scratch.DriveC());
+    host.Drives()->Map('C', scratch.DriveC());
     EXPECT_EQ(host.Environment("TEMP"), item.temp);
     EXPECT_EQ(host.Environment("TMP"), item.tmp);
     EXPECT_EQ(host.Environment("Kelo"), "");
@@ -195,7 +197,7 @@ TEST(DriveMap, TemporaryVariablesFallBackToThePrivateFolderOfTheUser) {
   // A folder left open to others is closed again.
   ::chmod(folder.c_str(), 0777);
   TableHost again;
-  again.MapDrive('C', scratch.DriveC());
+  again.Drives()->Map('C', scratch.DriveC());
   EXPECT_EQ(again.Environment("TEMP"), own);
   ASSERT_EQ(::lstat(folder.c_str(), &facts), 0);
   EXPECT_EQ(facts.st_mode & 0777, 0700u);
@@ -204,7 +206,7 @@ TEST(DriveMap, TemporaryVariablesFallBackToThePrivateFolderOfTheUser) {
 TEST(DriveMap, ProgramFolderAndNameComeFromTheExecutable) {
   TestHost scratch;
   TableHost host;
-  host.MapDrive('C', scratch.DriveC());
+  host.Drives()->Map('C', scratch.DriveC());
   EXPECT_EQ(host.ProgramName(), "PlatformDriveMapTest");
   std::string folder = host.ProgramFolder();
   ASSERT_GE(folder.size(), 3u);

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/DriveMap.h"
 #include "platform/Forms.h"
 #include "platform/testing/TestHost.h"
 
@@ -380,10 +381,10 @@ TEST(Files, RepeatedPathsFollowTheFilesAsTheyAre) {
   std::string second = host.DriveC() + "/second";
   ASSERT_EQ(::mkdir(first.c_str(), 0700), 0);
   ASSERT_EQ(::mkdir(second.c_str(), 0700), 0);
-  host.MapDrive('D', first);
+  host.Drives()->Map('D', first);
   host.WriteFileBytes("D:\\x.txt", "1");
   EXPECT_TRUE(platform::Stat("D:\\x.txt").exists);
-  host.MapDrive('D', second);
+  host.Drives()->Map('D', second);
   EXPECT_FALSE(platform::Stat("D:\\x.txt").exists);
   EXPECT_FALSE(platform::Open("D:\\x.txt", OpenMode::Read));
 }
@@ -427,8 +428,7 @@ TEST(Files, FactsTellLengthTimeAndIdentity) {
   EXPECT_EQ(facts.modified.nanosecond, 550'000'000);
   EXPECT_EQ(facts.modified.year, 2003);
   platform::FileFacts other = platform::Stat("C:\\Other.txt");
-  EXPECT_EQ(facts.identity[0], other.identity[0]);
-  EXPECT_EQ(facts.identity[1], other.identity[1]);
+  EXPECT_EQ(facts.identity, other.identity);
 
   auto file = platform::Open("C:\\Data.txt", OpenMode::Read);
   ASSERT_TRUE(host.Remove("C:\\Data.txt"));

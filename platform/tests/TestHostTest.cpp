@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/DriveMap.h"
 #include "platform/Forms.h"
+#include "platform/posix/PosixHost.h"
 
 namespace {
 
@@ -158,6 +160,67 @@ TEST(TestHost, TheFaultHookSeesEveryChangeAndCanStopTheWriter) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Open C:\\Swap.TMP", "Write C:\\Swap.TMP",
                                             "Write C:\\Swap.TMP", "Replace C:\\Swap.TMP",
                                             "CreateFolder C:\\F", "Remove C:\\Data.txt"}));
+}
+
+// Over a host with a drive map, the test host maps C: and reads KELO_DRIVE_<L> from its table
+// only while it lives; the map's own mappings and variables come back afterwards.
+TEST(TestHost, ItLendsTheDriveMapOfTheHostItWrapsAndGivesItBack) {
+  platform::PosixHost inner;
+  platform::DriveMap& drives = *inner.Drives();
+  drives.Map('D', "/srv/d");
+  const std::string driveEBefore = inner.HostPath("E:\\x");
+  {
+    TestHost host(inner);
+    EXPECT_EQ(inner.HostPath("C:\\x"), host.DriveC() + "/x");
+    host.SetEnvironment("KELO_DRIVE_E", "/srv/e");
+    EXPECT_EQ(inner.HostPath("e:\\x"), "/srv/e/x");
+    host.Drives()->Map('D', "/srv/other");
+    EXPECT_EQ(platform::CurrentHost().HostPath("D:\\x"), "/srv/other/x");
+  }
+  EXPECT_EQ(inner.HostPath("D:\\x"), "/srv/d/x");
+  EXPECT_EQ(inner.HostPath("E:\\x"), driveEBefore);
+  EXPECT_FALSE(drives.MappedByHand('C'));
+}
+
+// A host with drives of its own (Windows) has no drive map: the test host then moves every path
+// on C: into its folder itself. Played here by the POSIX host with its map hidden, reaching the
+// test host's folder as Z:.
+class HostWithOwnDrives : public platform::PosixHost {
+ public:
+  platform::DriveMap* Drives() override { return nullptr; }
+  std::string HostPath(const std::string& windowsPath) override {
+    return PosixHost::Drives()->HostPath(windowsPath);
+  }
+  std::string WindowsPath(const std::string& hostPath) override {
+    return PosixHost::Drives()->WindowsPath(hostPath);
+  }
+};
+
+TEST(TestHost, OverAHostWithoutADriveMapPathsOnCAreMovedIntoItsFolder) {
+  HostWithOwnDrives inner;
+  TestHost host(inner);
+  EXPECT_EQ(host.Drives(), nullptr);
+  const std::string c = host.DriveC();
+  EXPECT_TRUE(platform::Stat("C:\\Prog").isFolder);
+  EXPECT_TRUE(std::filesystem::is_directory(c + "/Prog"));
+
+  host.WriteFileBytes("C:\\Data\\Bank.txt", "k=v\r\n");
+  EXPECT_EQ(host.HostPath("c:/data/BANK.TXT"), c + "/Data/Bank.txt");
+  EXPECT_EQ(host.WindowsPath(c + "/Data"), "C:\\Data");
+  EXPECT_EQ(host.WindowsPath(c), "C:\\");
+  EXPECT_EQ(host.ReportedName("C:\\data\\bank.TXT"), "Bank.txt");
+  {
+    auto file = platform::Open("C:\\Data\\Bank.txt", OpenMode::Append);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->Write("a=b\r\n"));
+  }
+  EXPECT_TRUE(host.Rename("C:\\Data\\Bank.txt", "C:\\Moved.txt"));
+  EXPECT_EQ(host.ReadFileBytes("C:\\Moved.txt"), "k=v\r\na=b\r\n");
+  host.SetEnvironment("TEMP", c + "/T");
+  EXPECT_EQ(platform::Environment("TEMP"), "C:\\T");
+  // Only the drive C: is moved; a name that merely starts with "C:" is left alone.
+  EXPECT_EQ(host.HostPath("Z:\\tmp"), "/tmp");
+  EXPECT_FALSE(platform::Exists("CD:\\Prog"));
 }
 
 }  // namespace

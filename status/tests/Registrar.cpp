@@ -3,15 +3,15 @@
 // STATUS databank that the drive's location index names, as every application does at start.
 #include <string>
 
-#include "platform/posix/PosixHost.h"
+#include "platform/DriveMap.h"
+#include "platform/Platform.h"
 #include "status/STATUS.h"
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 3) return 2;
-  platform::PosixHost host;
-  host.MapDrive('C', arguments[1]);
-  platform::InstallHost(&host);
+  platform::DriveMap* drives = platform::SystemHost().Drives();
+  if (!drives) return 2;
+  drives->Map('C', arguments[1]);
   STATUS::RegisterApplication(arguments[2]);
-  platform::InstallHost(nullptr);
   return 0;
 }

@@ -6,7 +6,6 @@
 #include "databank/Data.h"
 #include "platform/Forms.h"
 #include "platform/Platform.h"
-#include "platform/posix/PosixHost.h"
 #include "tools/kelo/Commands.h"
 
 namespace kelo {
@@ -74,8 +73,7 @@ ExitStatus Path(const Terminal& terminal, const Arguments& arguments) {
     terminal.PrintValue(path);
     return Done;
   }
-  auto* host = dynamic_cast<platform::PosixHost*>(&platform::SystemHost());
-  std::string hostPath = host ? host->HostPath(path) : std::string();
+  std::string hostPath = platform::SystemHost().HostPath(path);
   if (hostPath.empty())
     return terminal.NotFoundBecause(path + " lies on a drive that this system does not map");
   terminal.PrintHostPath(hostPath);

@@ -24,6 +24,9 @@ constexpr uint32_t NotifyIconTipValid = 4;
 // Mouse messages of the icon, reported back as the main window's mouse-move x.
 constexpr uint32_t MouseMoveMessage = 512;
 constexpr uint32_t LeftButtonUpMessage = 514;
+constexpr uint32_t LeftButtonDoubleClickMessage = 515;
+constexpr uint32_t RightButtonUpMessage = 517;
+constexpr uint32_t MiddleButtonUpMessage = 520;
 
 constexpr int TipLength = 64;  // the tip's characters including the terminating NUL
 

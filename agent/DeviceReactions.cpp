@@ -4,20 +4,18 @@
 #include "databank/Data.h"
 #include "messaging/IO.h"
 #include "platform/Forms.h"
+#include "platform/StartWindow.h"
+#include "queue/Queue.h"
 #include "status/STATUS.h"
 
 namespace Agent {
 
 namespace {
 
-// Window states of the started programs: normal without the focus, minimised without it.
-constexpr int32_t NormalWithoutFocus = 4;
-constexpr int32_t MinimizedWithoutFocus = 6;
-
 // The console takes the command as "DO " and the command, from no particular computer.
 void SendToConsole(const std::string& command) {
   std::string source;
-  IO::SendInterfaceMessage(source, "0.0.0.0", command);
+  IO::SendInterfaceMessage(source, File::NoParticularComputer, command);
 }
 
 // The application's name is the command's text before its first ":"; none without a ":".
@@ -35,9 +33,9 @@ void Window::ReactToArrival(int32_t deviceIdentifier) {
   const std::string command = Data::Query(autoStartPath_, device + " arrived");
   // A program that is ending (asked during the notice or a wait) starts and sends nothing more.
   if (command.empty() || unloading_) return;
-  STATUS::EnsureRunning("KeloC", NormalWithoutFocus);
+  STATUS::EnsureRunning("KeloC", platform::StartNormalWithoutFocus);
   if (unloading_) return;
-  STATUS::EnsureRunning(ApplicationOf(command), MinimizedWithoutFocus);
+  STATUS::EnsureRunning(ApplicationOf(command), platform::StartMinimisedWithoutFocus);
   if (!unloading_) SendToConsole(command);
 }
 

@@ -34,8 +34,5 @@ const std::string& TrayTipBase();
 const std::string& TrayTipExtra();
 int32_t TrayIconRemoved();  // 1 after the icon was deleted, 0 after MinimizeToTray
 
-// For tests only: empties the record and the texts and clears the flags.
-void ResetForTests();
-
 }  // namespace Min2Tray
 }  // namespace Agent

@@ -16,8 +16,6 @@ namespace Agent {
 
 namespace {
 
-const std::string LocationIndex = "C:\\FileLoc";
-
 // Each pass of a wait that lets events run sleeps this long, so that waiting does not spin.
 constexpr int EventPassMilliseconds = 10;
 // The shutdown lets events run until the clock is more than this far from where it started.
@@ -125,10 +123,10 @@ void Window::LocateDatabanks() {
       {"Kelo AutoStart databank", "\\AutoStart.txt", &autoStartPath_},
   };
   for (const AgentDatabank& databank : databanks) {
-    std::string path = Data::Query(LocationIndex, databank.indexKey);
+    std::string path = Data::Query(Data::LocationIndex, databank.indexKey);
     if (path.empty()) {
       path = platform::CurrentHost().ProgramFolder() + databank.defaultFile;
-      Data::Set(LocationIndex, databank.indexKey, path);
+      Data::Set(Data::LocationIndex, databank.indexKey, path);
       Data::CreateDatabank(path);
     }
     *databank.path = path;
@@ -206,10 +204,10 @@ void Window::MainWindowMouseMoved(float x, float) {
 // Opens the system-information databank with the "Start" command of the location index,
 // minimised and without the focus; the outcome is not awaited.
 void Window::ShowInfo() {
-  const std::string start = Forms::Trim(Data::Query(LocationIndex, "Start"));
+  const std::string start = Forms::Trim(Data::Query(Data::LocationIndex, "Start"));
   const std::string quotedPath = "\"" + sysInfoPath_ + "\"";
   const std::string command = start.empty() ? "Start " + quotedPath : start + " " + quotedPath;
-  platform::CurrentHost().StartProgram(command, 6);
+  platform::CurrentHost().StartProgram(command, platform::StartMinimisedWithoutFocus);
 }
 
 // ---- Shutdown ----

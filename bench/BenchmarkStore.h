@@ -5,6 +5,7 @@
 #include <string>
 
 #include "databank/Data.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 
 class BenchmarkStore {
@@ -13,8 +14,7 @@ class BenchmarkStore {
     Data::ResetForTests();
     host.CreateFolder("C:\\TEMP");
     host.CreateFolder("C:\\Data");
-    Data::TempDir = "C:\\TEMP";
-    Data::RunPath = "C:\\Prog";
+    Data::SetFoldersForTests("C:\\TEMP", "C:\\Prog");
     host.WriteFileBytes(databank, content);
   }
   ~BenchmarkStore() { Data::ResetForTests(); }

@@ -75,7 +75,7 @@ BENCHMARK(QueryFromCache);
 
 void QueryFromFile(benchmark::State& state) {
   Store store(DatabankOf(1000, static_cast<int>(state.range(0)), "v"));
-  Data::CachingOff = true;
+  Data::SetCachingOff(true);
   for (auto _ : state) benchmark::DoNotOptimize(Data::Query(kBank, "Bench key"));
   store.ReportCalls(state);
 }
@@ -94,7 +94,7 @@ BENCHMARK(SetRecordedFromCache);
 
 void SetRecordedByScan(benchmark::State& state) {
   Store store(DatabankOf(1000, 100, "v"));
-  Data::WriteCacheOff = true;
+  Data::SetWriteCacheOff(true);
   for (auto _ : state) Data::Set(kBank, "Bench key", "v");
   store.ReportCalls(state);
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "platform/testing/ModuleState.h"
 
 // ---- Counting heap allocations ----
 
@@ -389,8 +390,7 @@ int main(int argumentCount, char** arguments) {
     return 1;
   }
   // The store's module state as a program sets it up, without a location index.
-  Data::TempDir = OnDriveZ(folder);
-  Data::RunPath = OnDriveZ(folder);
+  Data::SetFoldersForTests(OnDriveZ(folder), OnDriveZ(folder));
 
   std::printf("| %-46s | %7s | %12s | %6s | %-34s |\n", "operation", "lines", "ns/op", "allocs",
               "ratio to floor (floor in between)");

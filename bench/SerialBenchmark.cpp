@@ -9,6 +9,7 @@
 #include "bench/BenchmarkStore.h"
 #include "databank/Data.h"
 #include "platform/Platform.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 
 namespace {
@@ -85,7 +86,7 @@ void NextFreeSerial(benchmark::State& state, bool serialCache) {
   Store store(DatabankOf(records, "Font"));
   store.host.ResetCounts();
   for (auto _ : state) {
-    if (!serialCache) Data::SerialCache = {};
+    if (!serialCache) Data::ForgetSerialCacheForTests();
     benchmark::DoNotOptimize(Data::NextFreeSerial(kBank, "Font"));
   }
   store.ReportPerRecord(state, 1);
@@ -117,7 +118,7 @@ void AppendSerial(benchmark::State& state, bool serialCache) {
     store.host.ResetCounts();
     state.ResumeTiming();
     for (int append = 0; append < kAppends; ++append) {
-      if (!serialCache) Data::SerialCache = {};
+      if (!serialCache) Data::ForgetSerialCacheForTests();
       Data::AppendSerial(kBank, "Font", "Appended typeface");
     }
     timed.open += store.host.Counts().open;

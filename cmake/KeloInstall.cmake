@@ -8,7 +8,8 @@ set(KELO_LIBRARIES kelo_platform kelo_databank kelo_logs_interface kelo_status k
                     kelo_messaging)
 # The headers each part promises to its callers; internal headers stay out.
 set(KELO_PUBLIC_HEADERS
-  platform/Platform.h platform/Forms.h databank/Data.h logs_interface/File.h status/STATUS.h
+  platform/Platform.h platform/StartWindow.h platform/Forms.h databank/Data.h logs_interface/File.h
+  status/STATUS.h
   queue/Queue.h messaging/IO.h)
 
 # Callers include "databank/Data.h" from the source tree, and the same text from include/kelo.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "databank/Data.h"
+#include "databank/internal/State.h"
 #include "platform/Forms.h"
 #include "platform/Platform.h"
 
@@ -22,16 +23,7 @@ void WriteDatabaseLog(const std::string& message) {
 }
 
 void StartDatabaseLog(int16_t keep) {
-  platform::Host& host = platform::CurrentHost();
-  std::string path = LogPath();
-  if (keep != 0) {
-    std::string keptPath = path + ".x";
-    if (platform::Exists(keptPath)) host.Remove(keptPath);
-    if (platform::Exists(path)) host.Rename(path, keptPath);
-  } else if (platform::Exists(path)) {
-    host.Remove(path);
-  }
-  AccessLogOn = true;
+  accessLog.Start(LogPath(), keep != 0);
 }
 
 }  // namespace Data
@@ -39,7 +31,7 @@ void StartDatabaseLog(int16_t keep) {
 namespace Data::Internal {
 
 void LogIfOn(std::initializer_list<std::string_view> pieces) {
-  if (!AccessLogOn) return;
+  if (!accessLog.On()) return;
   std::string message;
   for (std::string_view piece : pieces) message += piece;
   WriteDatabaseLog(message);

@@ -1,23 +1,13 @@
 // The databank store: text files of key=value lines that the applications of one machine share.
 // Every operation takes a databank name or path, opens, uses and closes its files within itself,
 // and never reports a failure to its caller: a failed step is skipped, a missing value is empty.
+// The module is called from one thread: its state and caches are process-wide and unguarded.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 namespace Data {
-
-// ---- Records of the caches ----
-
-// One slot of the read and write caches; fields are compared after trimming.
-struct CacheEntry {
-  std::string path;   // resolved path of the databank
-  std::string stamp;  // FileStamp of the file when the slot was written
-  std::string key;
-  std::string value;
-};
 
 // The key and the value standing on one line of a databank; both empty for no entry.
 struct LineEntry {
@@ -25,57 +15,33 @@ struct LineEntry {
   std::string value;
 };
 
-// The next free serial number of a prefix.
-struct SerialCacheEntry {
-  std::string databank;  // the name exactly as passed
-  std::string stamp;
-  std::string prefix;  // exactly as passed
-  int32_t number = 0;
-};
-
-// A recent answer of QueryByLineNumber.
-struct LineCacheEntry {
-  std::string databank;
-  std::string stamp;
-  int32_t line = 0;
-  LineEntry entry;
-};
-
-// A known line count of a databank.
-struct LineCountCacheEntry {
-  std::string databank;
-  std::string stamp;
-  int32_t count = 0;
-};
-
-// Three slots and the position of the last store: a store advances `next` (1, 2, 0, 1, ...) and
-// overwrites that slot; a lookup examines slots 0, 1, 2 and takes the first match.
-template <typename Entry>
-struct CacheRing {
-  std::array<Entry, 3> slots;
-  int next = 0;
-};
-
 // ---- Module state: process-wide, empty or off at start, never saved ----
 
-inline std::string TempDir;           // folder of swap files; set by InitDatabankAccess
-inline std::string RunPath;           // the program's folder, prefix of relative databank names
-inline bool InitInProgress = false;   // on while InitDatabankAccess runs
-inline bool AccessLogOn = false;      // operations write "Database_IO.log" lines; StartDatabaseLog
-inline bool CachingOff = false;       // when on, the path memo and every cache are left alone
-inline bool WriteCacheOff = false;    // when on, the write cache is left alone
-inline std::string LastResolvedName;  // memo of ResolveDatabankPath: the last name...
-inline std::string LastResolvedPath;  // ...and the path it resolved to
-inline std::string LastSwapConflict;  // swap path of the last conflict AllocateSwap met
-
-inline CacheRing<CacheEntry> ReadCache;   // filled by Query
-inline CacheRing<CacheEntry> WriteCache;  // filled by Set, read by Query
-inline CacheRing<SerialCacheEntry> SerialCache;
-inline CacheRing<LineCacheEntry> LineCache;
-inline CacheRing<LineCountCacheEntry> LineCountCache;
+// The folder of swap files; empty until InitDatabankAccess has settled it.
+std::string TempDir();
+// The program's folder, prefix of relative databank names; empty until InitDatabankAccess.
+std::string RunPath();
+// On while InitDatabankAccess runs.
+bool InitInProgress();
+// On when operations write "Database_IO.log" lines; only StartDatabaseLog turns it on.
+bool AccessLogOn();
+// When on, the path memo and every cache are neither consulted nor filled (off at start).
+void SetCachingOff(bool off);
+bool CachingOff();
+// When on, the write cache is neither consulted nor filled (off at start).
+void SetWriteCacheOff(bool off);
+bool WriteCacheOff();
 
 // ---- Paths, access log and line text ----
 
+// The location index: the databank in which every application looks up the paths of the others.
+inline const std::string LocationIndex = "C:\\FileLoc";
+
+// The temporary folder the applications of the machine share, settled into `folder`: "Temporary
+// path" in the location index, else the environment ("Kelo", "TEMP", "TMP"), else the program
+// folder. A folder the index did not name is recorded there for all others, after `folder`
+// holds it (the store's own swap files go there while it records).
+void SettleTemporaryFolder(std::string& folder);
 // Settles TempDir (location index, then %Kelo%, %TEMP%, %TMP%, the program folder) and RunPath.
 void InitDatabankAccess();
 // Turns a databank name into a file path: relative names go under RunPath, "\x" under TempDir.
@@ -158,10 +124,5 @@ int32_t NumberOfLines(const std::string& name);
 void ClearCaches();
 // Trims and upper-cases the caller's text, then empties every slot with a field equal to it.
 void ForgetCached(std::string& text);
-
-// ---- For tests only ----
-
-// Brings the whole module state back to how it is when the program starts.
-void ResetForTests();
 
 }  // namespace Data

@@ -9,6 +9,7 @@
 #include "databank/internal/LineText.h"
 #include "databank/internal/ReadFailures.h"
 #include "databank/internal/Rewrite.h"
+#include "databank/internal/State.h"
 #include "platform/Forms.h"
 
 namespace Data::Internal {
@@ -69,9 +70,9 @@ bool KeptByRewrite(std::string_view line, std::string_view key) {
 bool RemovalKeepsBytes(const std::string& path, const platform::FileFacts& facts,
                        std::string_view key) {
   // With caching off nothing is remembered between calls, but the same answer is found.
-  if (CachingOff || !Remembers(path, facts)) Remember(path, facts);
+  if (cachingOff || !Remembers(path, facts)) Remember(path, facts);
   bool keeps = memory.valid && memory.keys.count(KeyForm(key)) == 0;
-  if (CachingOff) ForgetKeyMemory();
+  if (cachingOff) ForgetKeyMemory();
   return keeps;
 }
 

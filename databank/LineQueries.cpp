@@ -81,7 +81,7 @@ LineEntry QueryByLineNumber(const std::string& name, int32_t line) {
   std::string lineText = Forms::IntegerText(line);
   // The facts are taken before reading: a change made while the file is read then makes the
   // cached answer miss instead of living on under the newer stamp.
-  if (!CachingOff) {
+  if (!cachingOff) {
     if (const LineCacheEntry* slot = FindLineSlot(name, facts, line)) {
       LogIfOn({"Database ", name, " Query by linenumber [", lineText, "] ==>> DeCached [",
                slot->entry.key, " = ", slot->entry.value, "]"});
@@ -91,7 +91,7 @@ LineEntry QueryByLineNumber(const std::string& name, int32_t line) {
   ReadWatch watch;
   LineRead read = ReadLineNumber(path, line);
   // A count or an answer from a read that failed is not the file's: it is not cached.
-  if (!CachingOff && !watch.SawFailure()) {
+  if (!cachingOff && !watch.SawFailure()) {
     std::string stamp = platform::FileStamp(facts);
     // The count follows the rule of NumberOfLines, so both operations agree on it.
     if (read.reachedEnd) StoreInRing(LineCountCache, LineCountCacheEntry{name, stamp, read.count});
@@ -106,7 +106,7 @@ int32_t NumberOfLines(const std::string& name) {
   std::string path = ResolveDatabankPath(name);
   platform::FileFacts facts;
   if (!HasLines(path, facts)) return 0;
-  if (!CachingOff) {
+  if (!cachingOff) {
     if (const LineCountCacheEntry* slot = FindCountSlot(name, facts)) {
       return slot->count;
     }
@@ -118,7 +118,7 @@ int32_t NumberOfLines(const std::string& name) {
     return true;
   });
   int32_t count = counter.Count();
-  if (!CachingOff && !watch.SawFailure()) {
+  if (!cachingOff && !watch.SawFailure()) {
     StoreInRing(LineCountCache, LineCountCacheEntry{name, platform::FileStamp(facts), count});
   }
   LogIfOn({"Database ", name, " serial ", std::to_string(fileNumber), "(number of lines) ==>> [",

@@ -9,41 +9,45 @@
 namespace Data {
 namespace {
 
-const std::string kLocationIndex = "C:\\FileLoc";
+// The path the memo holds for the name; nullptr when caching is off or the name is another.
+const std::string* RememberedPath(const std::string& name) {
+  return cachingOff ? nullptr : LastResolved.Find(name);
+}
 
 }  // namespace
 
-void InitDatabankAccess() {
-  InitInProgress = true;
-  TempDir = Query(kLocationIndex, "Temporary path");
-  bool indexHadNoEntry = TempDir.empty();
+void SettleTemporaryFolder(std::string& folder) {
+  folder = Query(LocationIndex, "Temporary path");
+  if (!folder.empty()) return;
   for (const char* variable : {"Kelo", "TEMP", "TMP"}) {
-    if (!TempDir.empty()) break;
-    TempDir = platform::Environment(variable);
+    folder = platform::Environment(variable);
+    if (!folder.empty()) break;
   }
-  if (TempDir.empty()) TempDir = platform::CurrentHost().ProgramFolder();
-  // The choice is recorded so that every application of the machine uses the same folder.
-  if (indexHadNoEntry) Set(kLocationIndex, "Temporary path", TempDir);
-  RunPath = platform::CurrentHost().ProgramFolder();
+  if (folder.empty()) folder = platform::CurrentHost().ProgramFolder();
+  // The first application that starts without the entry fixes the folder for all others.
+  Set(LocationIndex, "Temporary path", folder);
+}
+
+void InitDatabankAccess() {
+  initInProgress = true;
+  SettleTemporaryFolder(tempDir);
+  runPath = platform::CurrentHost().ProgramFolder();
   Internal::LogIfOn(
-      {"Innitialized databank access with tempdir [", TempDir, "], runpath [", RunPath, "]"});
+      {"Innitialized databank access with tempdir [", tempDir, "], runpath [", runPath, "]"});
   Internal::LogIfOn({"   "});
-  InitInProgress = false;
+  initInProgress = false;
 }
 
 std::string ResolveDatabankPath(const std::string& name) {
-  if (!CachingOff && name == LastResolvedName) return LastResolvedPath;
-  if (TempDir.empty() && !InitInProgress) InitDatabankAccess();
+  if (const std::string* remembered = RememberedPath(name)) return *remembered;
+  if (tempDir.empty() && !initInProgress) InitDatabankAccess();
   std::string path;
-  if (!RunPath.empty() && name.find(':') == std::string::npos) path = RunPath + "\\";
+  if (!runPath.empty() && name.find(':') == std::string::npos) path = runPath + "\\";
   path += name;
-  if (!path.empty() && path.front() == '\\') path = TempDir + path;
+  if (!path.empty() && path.front() == '\\') path = tempDir + path;
   // Stored only now: a nested resolution inside InitDatabankAccess must not pair this name with
   // another name's path.
-  if (!CachingOff) {
-    LastResolvedName = name;
-    LastResolvedPath = path;
-  }
+  if (!cachingOff) LastResolved.Remember(name, path);
   return path;
 }
 
@@ -60,7 +64,7 @@ std::string FirstFreeNumberedPath(std::string& folder) {
 namespace Data::Internal {
 
 const std::string& ResolvedPath(const std::string& name, std::string& storage) {
-  if (!CachingOff && name == LastResolvedName) return LastResolvedPath;
+  if (const std::string* remembered = RememberedPath(name)) return *remembered;
   storage = ResolveDatabankPath(name);
   return storage;
 }

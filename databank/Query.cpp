@@ -31,7 +31,7 @@ void LogCachedAnswer(const std::string& databank, std::string_view key, std::str
 
 void LogReadAnswer(const std::string& databank, std::string_view key, int fileNumber,
                    std::string_view value) {
-  if (!AccessLogOn) return;
+  if (!accessLog.On()) return;
   LogIfOn({"Database ", TrimmedView(databank), " serial ",
            fileNumber == 0 ? std::string() : std::to_string(fileNumber), " Query [",
            TrimmedView(key), "] ==>> [", value, "]"});
@@ -71,12 +71,12 @@ std::string Query(const std::string& databank, const std::string& key) {
   }
   // The facts are taken before reading: a change made while the file is read then makes the
   // cached answer miss instead of living on under the newer stamp.
-  if (!CachingOff && !WriteCacheOff) {
+  if (!cachingOff && !writeCacheOff) {
     if (CacheEntry* slot = FindCached(WriteCache, resolved, facts, key)) {
       return AnswerFromCache(*slot, databank, key, "write");
     }
   }
-  if (!CachingOff) {
+  if (!cachingOff) {
     if (CacheEntry* slot = FindCached(ReadCache, resolved, facts, key)) {
       return AnswerFromCache(*slot, databank, key, "read");
     }
@@ -90,9 +90,9 @@ std::string Query(const std::string& databank, const std::string& key) {
   if (found.found && found.value.empty()) {
     std::string path = resolved;  // the removal resolves names of its own
     RemoveEntry(databank, key);
-    if (!CachingOff) facts = platform::Stat(path);
-    if (!CachingOff && !readFailed) StoreReadAnswer(path, facts, key, found.value);
-  } else if (!CachingOff && !readFailed) {
+    if (!cachingOff) facts = platform::Stat(path);
+    if (!cachingOff && !readFailed) StoreReadAnswer(path, facts, key, found.value);
+  } else if (!cachingOff && !readFailed) {
     StoreReadAnswer(resolved, facts, key, found.value);
   }
   LogReadAnswer(databank, key, found.fileNumber, found.value);
@@ -314,8 +314,8 @@ struct ProbeCaches {
   ProbeCaches(const std::string& path, const platform::FileFacts& facts) {
     for (size_t index = 0; index < 3; ++index) {
       write[index] =
-          !CachingOff && !WriteCacheOff && SlotOfFile(WriteCache.slots[index], path, facts);
-      read[index] = !CachingOff && SlotOfFile(ReadCache.slots[index], path, facts);
+          !cachingOff && !writeCacheOff && SlotOfFile(WriteCache.slots[index], path, facts);
+      read[index] = !cachingOff && SlotOfFile(ReadCache.slots[index], path, facts);
     }
   }
 
@@ -412,7 +412,7 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
     return number;
   };
 
-  if (!AccessLogOn && !caches.AnySlot()) {
+  if (!accessLog.On() && !caches.AnySlot()) {
     // Nothing to log and no cache to answer: every probe reads the file, and only the read
     // cache's last three stores outlive the probing.
     int32_t number = start;
@@ -424,7 +424,7 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
     bool removes = number < std::numeric_limits<int32_t>::max() && line && line->length == 0;
     int32_t lastProbe =
         number < std::numeric_limits<int32_t>::max() && !removes ? number : number - 1;
-    if (!CachingOff) {
+    if (!cachingOff) {
       int64_t firstKept = std::max<int64_t>(start, int64_t{lastProbe} - 2);
       stores.Skip(firstKept - start);
       for (int64_t probe = firstKept; probe <= lastProbe; ++probe) {
@@ -465,7 +465,7 @@ int32_t FirstUnsetSerial(const std::string& name, const std::string& prefix, int
       const SerialLines::Value* line = lineOf(number);
       if (line && line->length == 0) return removeByQuery(number);
       if (line) value = serials.ValueOf(*line);
-      if (!CachingOff) {
+      if (!cachingOff) {
         caches.read[static_cast<size_t>((stores.Position() + 1) % 3)] = false;
         stores.Add(key, value);
       }

@@ -43,7 +43,7 @@ const SerialCacheEntry* FindSerialSlot(const std::string& name, const std::strin
 
 FreeNumber FindFreeNumber(const std::string& name, const std::string& prefix) {
   std::string path = ResolveDatabankPath(name);
-  if (CachingOff) return {FirstFreeFrom(name, prefix, 1), false};
+  if (cachingOff) return {FirstFreeFrom(name, prefix, 1), false};
   // The stamp is taken before the probes: a change made meanwhile makes the slot miss later
   // instead of living on under the newer stamp.
   std::string stamp = StampOf(path);
@@ -76,7 +76,7 @@ void AppendSerial(const std::string& name, const std::string& prefix, const std:
   if (watch.SawFailure()) return;
   std::string key = SerialKey(prefix, number);
   Set(name, key, value);
-  if (CachingOff || WriteCacheOff) return;
+  if (cachingOff || writeCacheOff) return;
   // The next number is offered only when this Set really recorded the value: a refused or blank
   // value leaves `number` free.
   std::string path = ResolveDatabankPath(name);

@@ -85,7 +85,7 @@ void MoveLastInto(const std::string& name, const std::string& prefix, const std:
   std::string value = Query(name, lastKey);
   if (watch.SawFailure()) return;
   Set(name, key, value);
-  if (!CachingOff && !WriteCacheOff) {
+  if (!cachingOff && !writeCacheOff) {
     std::string path = ResolveDatabankPath(name);
     if (!JustRecorded(path, StampOf(path), key)) return;
   }

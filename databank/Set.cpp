@@ -77,7 +77,7 @@ bool AnswerFromWriteCache(const std::string& path, const platform::FileFacts& fa
 // spent only when a slot of this path, key and value exists at all.
 bool RepeatAnsweredByWriteCache(const std::string& path, const std::string& key,
                                 const std::string& value) {
-  if (CachingOff || WriteCacheOff || TrimmedView(value).empty()) return false;
+  if (cachingOff || writeCacheOff || TrimmedView(value).empty()) return false;
   std::string_view wantedPath = TrimmedView(path);
   std::string_view wantedKey = TrimmedView(key);
   std::string_view wantedValue = TrimmedView(value);
@@ -107,7 +107,7 @@ class SetOperation {
       return Finish();
     }
     platform::FileFacts facts = platform::Stat(path_);
-    if (IsFile(facts) && !CachingOff && !WriteCacheOff && AnsweredByWriteCache(facts)) return;
+    if (IsFile(facts) && !cachingOff && !writeCacheOff && AnsweredByWriteCache(facts)) return;
     KeyLine line;
     Method method = Decide(facts, line);
     if (method == Method::AlreadyRecorded) {
@@ -250,7 +250,7 @@ class SetOperation {
   void Finish() {
     // A write that did not happen is not cached: the cache would answer with a value the file
     // does not hold.
-    if (!CachingOff && !WriteCacheOff && cacheable_ && !stampAfter_.empty()) {
+    if (!cachingOff && !writeCacheOff && cacheable_ && !stampAfter_.empty()) {
       StoreInRing(WriteCache, CacheEntry{Forms::Trim(path_), stampAfter_, key_, written_});
     }
     LogIfOn({"Database ", databank_, " serial ", std::to_string(newFileNumber_), " Set [", key_,

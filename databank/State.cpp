@@ -1,4 +1,6 @@
-// The module state of the store as a whole.
+// The module state of the store as a whole; its test entry points are declared in
+// platform/testing/ModuleState.h.
+#include "databank/internal/State.h"
 #include "databank/Data.h"
 #include "databank/internal/Caches.h"
 #include "databank/internal/ReadFailures.h"
@@ -22,15 +24,46 @@ uint64_t ReadFailureCount() {
 
 }  // namespace Internal
 
+std::string TempDir() {
+  return tempDir;
+}
+
+std::string RunPath() {
+  return runPath;
+}
+
+bool InitInProgress() {
+  return initInProgress;
+}
+
+bool AccessLogOn() {
+  return accessLog.On();
+}
+
+void SetCachingOff(bool off) {
+  cachingOff = off;
+}
+
+bool CachingOff() {
+  return cachingOff;
+}
+
+void SetWriteCacheOff(bool off) {
+  writeCacheOff = off;
+}
+
+bool WriteCacheOff() {
+  return writeCacheOff;
+}
+
 void ResetForTests() {
-  TempDir.clear();
-  RunPath.clear();
-  InitInProgress = false;
-  AccessLogOn = false;
-  CachingOff = false;
-  WriteCacheOff = false;
-  LastResolvedName.clear();
-  LastResolvedPath.clear();
+  tempDir.clear();
+  runPath.clear();
+  initInProgress = false;
+  accessLog.Reset();
+  cachingOff = false;
+  writeCacheOff = false;
+  LastResolved = FirstResolvedPair();
   LastSwapConflict.clear();
   Internal::EmptyRing(ReadCache);
   Internal::EmptyRing(WriteCache);
@@ -38,6 +71,15 @@ void ResetForTests() {
   Internal::EmptyRing(LineCache);
   Internal::EmptyRing(LineCountCache);
   Internal::ForgetSwapMemory();
+}
+
+void SetFoldersForTests(const std::string& folderOfSwaps, const std::string& programFolder) {
+  tempDir = folderOfSwaps;
+  runPath = programFolder;
+}
+
+void ForgetSerialCacheForTests() {
+  Internal::EmptyRing(SerialCache);
 }
 
 }  // namespace Data

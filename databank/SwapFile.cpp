@@ -5,6 +5,7 @@
 #include "databank/Data.h"
 #include "databank/internal/AccessLog.h"
 #include "databank/internal/Rewrite.h"
+#include "databank/internal/State.h"
 #include "platform/Platform.h"
 
 namespace Data {
@@ -53,7 +54,7 @@ SwapMemory& Memory() {
 // The name of the folder that holds the databank, from the text as passed; "Root" for the
 // location index, for a bare file name and for a file directly in a drive's root.
 std::string FolderWord(const std::string& databank) {
-  if (databank == "C:\\FileLoc") return "Root";
+  if (databank == LocationIndex) return "Root";
   size_t lastSeparator = databank.rfind('\\');
   if (lastSeparator == std::string::npos) return "Root";
   std::string folder = databank.substr(0, lastSeparator);
@@ -158,7 +159,7 @@ void LogUnavailable(const std::string& swapPath) {
 
 std::string SwapPathOf(const std::string& databank) {
   std::string fileName = platform::CurrentHost().ReportedName(ResolveDatabankPath(databank));
-  return TempDir + "\\DSP." + FolderWord(databank) + "." + fileName + ".TMP";
+  return tempDir + "\\DSP." + FolderWord(databank) + "." + fileName + ".TMP";
 }
 
 void ForgetSwapMemory() {

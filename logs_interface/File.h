@@ -1,5 +1,6 @@
 // The File module's lower part: named logs and the interface temporary folder. The interface-file
 // queue, which needs the STATUS registry's local ID, is declared in queue/Queue.h.
+// The module is called from one thread: its state is process-wide and unguarded.
 #pragma once
 
 #include <string>
@@ -41,8 +42,5 @@ void StartInterfaceLog(bool keepPrevious);
 std::string InterfaceTempFolder();  // empty until InitInterfaceAccess has run
 bool InterfaceInitialising();       // on while InitInterfaceAccess runs
 bool InterfaceLogOn();              // "CFP_use.log" is written while on; stays on once started
-
-// For tests only: forgets the temporary folder, the remembered mapping and the log switch.
-void ResetForTests();
 
 }  // namespace File

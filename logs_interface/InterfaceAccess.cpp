@@ -3,14 +3,12 @@
 
 #include "databank/Data.h"
 #include "logs_interface/LogsInternal.h"
+#include "platform/LastPair.h"
 #include "platform/Platform.h"
 
 namespace File {
 
 namespace {
-
-const std::string LocationIndex = "C:\\FileLoc";
-const std::string TemporaryPathKey = "Temporary path";
 
 std::string interfaceTempFolder;
 bool initialising = false;
@@ -18,32 +16,19 @@ bool initialising = false;
 // The last input of MapInterfacePath and its result, stored as one pair. Until the first mapping
 // there is no pair, so an empty input is mapped too (settling the temporary folder) rather than
 // answered with an empty path that nothing can open.
-bool haveRememberedMapping = false;
-std::string rememberedInput;
-std::string rememberedResult;
-
-std::string FirstTemporaryFolderSource() {
-  auto& host = platform::CurrentHost();
-  for (const char* variable : {"Kelo", "TEMP", "TMP"}) {
-    std::string value = host.Environment(variable);
-    if (!value.empty()) return value;
-  }
-  return host.ProgramFolder();
-}
+platform::LastPair rememberedMapping;
 
 }  // namespace
 
 std::string MapInterfacePath(const std::string& path) {
-  if (haveRememberedMapping && path == rememberedInput) return rememberedResult;
+  if (const std::string* remembered = rememberedMapping.Find(path)) return *remembered;
   if (interfaceTempFolder.empty() && !initialising) InitInterfaceAccess();
   std::string result = path;
   if (result.find(':') == std::string::npos)
     result = platform::CurrentHost().ProgramFolder() + "\\" + result;
   if (result.starts_with('\\')) result = interfaceTempFolder + result;
   // Stored only now: the initialisation above may have mapped its own log's name meanwhile.
-  haveRememberedMapping = true;
-  rememberedInput = path;
-  rememberedResult = result;
+  rememberedMapping.Remember(path, result);
   return result;
 }
 
@@ -54,13 +39,7 @@ void AppendLine(const std::string& path, const std::string& line) {
 
 void InitInterfaceAccess() {
   initialising = true;
-  interfaceTempFolder = Data::Query(LocationIndex, TemporaryPathKey);
-  bool mustRecord = interfaceTempFolder.empty();
-  if (mustRecord) {
-    interfaceTempFolder = FirstTemporaryFolderSource();
-    // The first application that starts without the entry fixes the folder for all others.
-    Data::Set(LocationIndex, TemporaryPathKey, interfaceTempFolder);
-  }
+  Data::SettleTemporaryFolder(interfaceTempFolder);
   if (InterfaceLogOn()) {
     WriteLog(internal::InterfaceLogName,
              "Innitialized interface file access with tempdir [" + interfaceTempFolder + "]");
@@ -80,9 +59,7 @@ bool InterfaceInitialising() {
 void ResetForTests() {
   interfaceTempFolder.clear();
   initialising = false;
-  haveRememberedMapping = false;
-  rememberedInput.clear();
-  rememberedResult.clear();
+  rememberedMapping = {};
   internal::ResetLogSwitch();
 }
 

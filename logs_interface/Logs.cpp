@@ -1,15 +1,16 @@
-// Named logs: the stamped line, the log's path and the start-log rule every module's log follows.
+// Named logs: the stamped line, the log's path and the File module's own log.
 #include "logs_interface/File.h"
 
 #include "logs_interface/LogsInternal.h"
 #include "platform/Forms.h"
+#include "platform/LogSwitch.h"
 #include "platform/Platform.h"
 
 namespace File {
 
 namespace {
 
-bool interfaceLogOn = false;
+platform::LogSwitch interfaceLog;
 
 }  // namespace
 
@@ -27,30 +28,21 @@ void WriteLog(const std::string& logName, const std::string& text) {
 }
 
 void DisposeOfPreviousLog(const std::string& logName, bool keepPrevious) {
-  auto& host = platform::CurrentHost();
-  std::string path = LogPath(logName);
-  if (keepPrevious) {
-    std::string previousPath = path + ".x";
-    if (platform::Exists(previousPath)) host.Remove(previousPath);
-    if (platform::Exists(path)) host.Rename(path, previousPath);
-    return;
-  }
-  if (platform::Exists(path)) host.Remove(path);
+  platform::DisposeOfPreviousLog(LogPath(logName), keepPrevious);
 }
 
 void StartInterfaceLog(bool keepPrevious) {
-  DisposeOfPreviousLog(internal::InterfaceLogName, keepPrevious);
-  interfaceLogOn = true;
+  interfaceLog.Start(LogPath(internal::InterfaceLogName), keepPrevious);
 }
 
 bool InterfaceLogOn() {
-  return interfaceLogOn;
+  return interfaceLog.On();
 }
 
 namespace internal {
 
 void ResetLogSwitch() {
-  interfaceLogOn = false;
+  interfaceLog.Reset();
 }
 
 }  // namespace internal

@@ -1,6 +1,7 @@
 // The IO module: messages between applications of the Kelo system. Every message goes to the
 // console "KeloC" through its input interface file (location-index key "KeloC PO Input"); an
 // application takes its own messages from its interface or outbox file.
+// The module is called from one thread: its state is process-wide and unguarded.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +51,5 @@ std::string LastSourceComputer();
 void StartConsoleLog(bool keepPrevious);
 // "Console_use.log" is written while on; off at start, stays on once started.
 bool ConsoleLogOn();
-
-// For tests only: forgets LastSourceComputer and turns ConsoleLogOn off.
-void ResetForTests();
 
 }  // namespace IO

@@ -6,8 +6,6 @@
 namespace IO::internal {
 
 inline const std::string ConsoleLogName = "Console_use.log";
-inline const std::string LocationIndex = "C:\\FileLoc";
-inline const std::string NoParticularComputer = "0.0.0.0";
 
 // Remembers the source computer of the entry ReceiveMessage has just read.
 void SetLastSourceComputer(const std::string& computer);

@@ -2,13 +2,14 @@
 #include "logs_interface/File.h"
 #include "messaging/IO.h"
 #include "messaging/IOInternal.h"
+#include "platform/LogSwitch.h"
 
 namespace IO {
 
 namespace {
 
 std::string lastSourceComputer;
-bool consoleLogOn = false;
+platform::LogSwitch consoleLog;
 
 }  // namespace
 
@@ -17,17 +18,16 @@ std::string LastSourceComputer() {
 }
 
 void StartConsoleLog(bool keepPrevious) {
-  File::DisposeOfPreviousLog(internal::ConsoleLogName, keepPrevious);
-  consoleLogOn = true;
+  consoleLog.Start(File::LogPath(internal::ConsoleLogName), keepPrevious);
 }
 
 bool ConsoleLogOn() {
-  return consoleLogOn;
+  return consoleLog.On();
 }
 
 void ResetForTests() {
   lastSourceComputer.clear();
-  consoleLogOn = false;
+  consoleLog.Reset();
 }
 
 namespace internal {
@@ -37,7 +37,7 @@ void SetLastSourceComputer(const std::string& computer) {
 }
 
 void LogConsoleLine(const std::string& text) {
-  if (consoleLogOn) File::WriteLog(ConsoleLogName, text);
+  if (consoleLog.On()) File::WriteLog(ConsoleLogName, text);
 }
 
 }  // namespace internal

@@ -54,7 +54,7 @@ std::string TakeOldestEntry(const std::string& path) {
 // The message without its source header; remembers the source for ReplyToSender.
 std::string Unwrap(const std::string& entry) {
   if (Forms::FindIgnoringCase(entry, "SET SOURCE") == std::string::npos) {
-    internal::SetLastSourceComputer(internal::NoParticularComputer);
+    internal::SetLastSourceComputer(File::NoParticularComputer);
     return entry;
   }
   File::SourcedMessage message = File::ParseSourceHeader(entry);
@@ -75,10 +75,10 @@ void AnswerPing() {
 
 std::string ReceiveMessage(const std::string& app, int32_t applicationType) {
   MessageFile messageFile = MessageFileOf(app, applicationType);
-  std::string path = Data::Query(internal::LocationIndex, messageFile.key);
+  std::string path = Data::Query(Data::LocationIndex, messageFile.key);
   if (path.empty()) {
     // Recorded now, read from the next call on.
-    Data::Set(internal::LocationIndex, messageFile.key, messageFile.defaultPath);
+    Data::Set(Data::LocationIndex, messageFile.key, messageFile.defaultPath);
     return {};
   }
   if (!HoldsEntries(path)) return {};

@@ -2,6 +2,7 @@
 #include "messaging/IO.h"
 #include "messaging/IOInternal.h"
 #include "platform/Forms.h"
+#include "queue/Queue.h"
 
 namespace IO {
 
@@ -38,7 +39,7 @@ std::string ShellCommandText(const std::string& app, int32_t commandNumber,
 void SendShellCommand(const std::string& app, std::string& sourceComputer, int32_t commandNumber,
                       const std::string& parameter) {
   std::string text = ShellCommandText(app, commandNumber, parameter);
-  SendInterfaceMessage(sourceComputer, internal::NoParticularComputer, text);
+  SendInterfaceMessage(sourceComputer, File::NoParticularComputer, text);
   internal::LogConsoleLine("Converted control command; output = [" + text + "]");
   internal::LogConsoleLine("AppName = " + app);
   internal::LogConsoleLine("SourceComputer = " + sourceComputer);

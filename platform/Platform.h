@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/StartWindow.h"
+
 namespace platform {
 
 class DriveMap;
@@ -173,8 +175,7 @@ class Host {
   virtual std::string ProgramName() = 0;
 
   // Starts a program from a Windows command line without waiting for it and without a shell.
-  // windowState: 0 hidden, 1 normal, 2 minimised, 3 maximised, 4 normal without focus,
-  // 6 minimised without focus. Returns false when nothing could be started.
+  // windowState: a StartWindow (StartWindow.h). Returns false when nothing could be started.
   virtual bool StartProgram(const std::string& commandLine, int windowState) = 0;
 
   // The decimal separator of the user's locale, for the single form of numbers.

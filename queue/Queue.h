@@ -1,6 +1,7 @@
 // The File module's upper part: the interface-file queue through which applications of the Kelo
 // system pass texts to each other, and the source headers of its messages. It lies above the
 // STATUS registry (a blank source becomes the local ID); the logs part is in logs_interface/File.h.
+// The module is called from one thread: its state is process-wide and unguarded.
 #pragma once
 
 #include <string>
@@ -35,6 +36,10 @@ void DiscardEmptyTopEntry(const std::string& path);
 std::string AllocateQueueSwap(const std::string& path);
 
 // Source headers: "SET SOURCE = ", the sending computer's identity and CR LF before the message.
+
+// The source or destination that names no particular computer: as a source it stands for this
+// computer's local ID, as a destination for every computer.
+inline const std::string NoParticularComputer = "0.0.0.0";
 
 // What ParseSourceHeader finds in a text: the sending computer and the message after the header.
 struct SourcedMessage {

@@ -11,7 +11,6 @@ namespace File {
 namespace {
 
 constexpr std::string_view SourceHeaderStart = "SET SOURCE";
-constexpr std::string_view NoParticularComputer = "0.0.0.0";
 
 std::string WithoutLeadingLineBreak(std::string text) {
   if (text.starts_with(internal::LineBreak)) text.erase(0, internal::LineBreak.size());

@@ -4,7 +4,8 @@
 # (agent/win32 beside agent/qt). A folder includes its own headers and those of the layers below
 # it. tools/kelo, tools/wine, bench and the example program include any library layer (platform to
 # messaging), bench also platform/testing. Tests and fuzz targets include their module, the layers below it and the test
-# support (platform/testing; agent/scripted for the agent's tests); the host backends
+# support of those layers (a layer's testing/ folder, such as platform/testing and
+# databank/testing; agent/scripted for the agent's tests); the host backends
 # (platform/posix, platform/win32) are included only inside platform/, databank/internal only
 # inside databank/; platform/win32/WindowsApi.h also by agent/win32 and tools/wine, and it is the
 # only file that includes <windows.h> (the macros it leaves out are settled there). Prints each
@@ -43,7 +44,7 @@ describe() {
   local rest="${path#"$module"/}"
   case "$rest" in
     tests/* | fuzz/*) part="${rest%%/*}" testOnly=1 ;;
-    testing/*) [ "$module" = platform ] && part=testing testOnly=1 ;;
+    testing/*) part=testing testOnly=1 ;;
     posix/* | win32/*) [ "$module" = platform ] && part="${rest%%/*}" ;;
     internal/*) [ "$module" = databank ] && part=internal ;;
   esac

@@ -3,7 +3,9 @@
 
 #include "databank/Data.h"
 #include "logs_interface/File.h"
+#include "platform/LogSwitch.h"
 #include "platform/Platform.h"
+#include "platform/StartWindow.h"
 #include "status/STATUS.h"
 #include "status/StatusInternal.h"
 
@@ -11,11 +13,9 @@ namespace STATUS {
 
 namespace {
 
-const std::string LocationIndex = "C:\\FileLoc";
 const std::string StatusKey = "STATUS";
 const std::string StatusLogName = "STATUS.log";
 const std::string UpkeepName = "Upkeep";
-constexpr int32_t MinimisedWithoutFocus = 6;
 
 const std::string UpkeepTitle = "Kelo STATUS subsystem";
 const std::string UpkeepWarning =
@@ -25,7 +25,7 @@ const std::string UpkeepWarning =
     "Press OK to begin.";
 
 std::string statusDatabankPath;
-bool statusLogOn = false;
+platform::LogSwitch statusLog;
 
 // The databank's length in bytes; nothing when it cannot be read.
 std::optional<int64_t> DatabankLength() {
@@ -37,15 +37,15 @@ std::optional<int64_t> DatabankLength() {
 std::string DefaultDatabankPath() {
   // The folder stays unsettled until the store has initialised; settle it rather than fall back
   // to a path in the root of no drive.
-  if (Data::TempDir.empty()) Data::InitDatabankAccess();
-  return Data::TempDir + "\\STATUS";
+  if (Data::TempDir().empty()) Data::InitDatabankAccess();
+  return Data::TempDir() + "\\STATUS";
 }
 
 void SettleDatabankPath() {
-  statusDatabankPath = Data::Query(LocationIndex, StatusKey);
+  statusDatabankPath = Data::Query(Data::LocationIndex, StatusKey);
   if (!statusDatabankPath.empty()) return;
   statusDatabankPath = DefaultDatabankPath();
-  Data::Set(LocationIndex, StatusKey, statusDatabankPath);
+  Data::Set(Data::LocationIndex, StatusKey, statusDatabankPath);
 }
 
 bool IsOversized() {
@@ -86,7 +86,7 @@ bool WaitForUpkeep() {
 void RunUpkeep() {
   internal::ShowMessageBox(UpkeepTitle, UpkeepWarning, MessageBoxWarningIcon | MessageBoxOkOnly);
   internal::Log("Problem. Starting Upkeep program.");
-  EnsureRunning(UpkeepName, MinimisedWithoutFocus);
+  EnsureRunning(UpkeepName, platform::StartMinimisedWithoutFocus);
   if (WaitForUpkeep())
     internal::Log("Upkeep program finnished.");
   else
@@ -108,17 +108,16 @@ std::string StatusDatabankPath() {
 }
 
 void StartStatusLog(bool keepPrevious) {
-  File::DisposeOfPreviousLog(StatusLogName, keepPrevious);
-  statusLogOn = true;
+  statusLog.Start(File::LogPath(StatusLogName), keepPrevious);
 }
 
 bool StatusLogOn() {
-  return statusLogOn;
+  return statusLog.On();
 }
 
 void ResetForTests() {
   statusDatabankPath.clear();
-  statusLogOn = false;
+  statusLog.Reset();
   internal::ResetLocalID();
   internal::ResetSeams();
 }
@@ -126,7 +125,7 @@ void ResetForTests() {
 namespace internal {
 
 void Log(const std::string& text) {
-  if (statusLogOn) File::WriteLog(StatusLogName, text);
+  if (statusLog.On()) File::WriteLog(StatusLogName, text);
 }
 
 void LocateWhenNeeded() {

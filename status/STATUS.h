@@ -1,6 +1,7 @@
 // The STATUS registry: the databank shared by all applications of the Kelo system on one machine,
 // in which each registers itself as running with its path and last login, and which holds the
 // machine's local ID and pulse.
+// The module is called from one thread: its state is process-wide and unguarded.
 #pragma once
 
 #include <cstdint>
@@ -107,8 +108,8 @@ bool IsInstalled(const std::string& app);
 // (each name once, spelled as its first entry spells it).
 std::vector<std::string> RegisteredApplications();
 
-// Starts app's registered path as a command line with the window state (0 hidden, 1 normal,
-// 2 minimised, 3 maximised, 4 normal without focus, 6 minimised without focus), not waiting.
+// Starts app's registered path as a command line with the window state (a platform::StartWindow
+// or its number, platform/StartWindow.h), not waiting.
 void RunApplication(const std::string& app, int32_t windowState);
 
 // The time, date and path of app's last registration; empty when none.
@@ -124,12 +125,5 @@ std::string GetRunPath(const std::string& app);
 // checking about once a second, until it registers as running or EnsureRunningLimitSeconds pass.
 // Returns at once for an application that is not installed or already running.
 void EnsureRunning(const std::string& app, int32_t windowState);
-
-// ---------------------------------------------------------------------------------------------
-// For tests only
-// ---------------------------------------------------------------------------------------------
-
-// Forgets the databank path, the log switch, the local-ID memo and switch, and the seams.
-void ResetForTests();
 
 }  // namespace STATUS

@@ -33,11 +33,6 @@ Agent::WindowState FromQt(Qt::WindowStates states) {
   return Agent::WindowState::Normal;
 }
 
-QRect PixelBox(const QScreen& screen, int left, int top, int width, int height) {
-  return QRect(HorizontalPixels(screen, left), VerticalPixels(screen, top),
-               HorizontalPixels(screen, width), VerticalPixels(screen, height));
-}
-
 // A window with a fixed single border: a title, a system menu, minimise and close, no maximise.
 constexpr Qt::WindowFlags MainWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -23,10 +23,9 @@ constexpr Qt::WindowFlags NoticeWindowFlags =
 
 const QColor BorderColour(96, 96, 96);
 
+// The notice lies on the primary screen.
 QRect PixelBox(int left, int top, int width, int height) {
-  const QScreen& screen = *QGuiApplication::primaryScreen();
-  return QRect(HorizontalPixels(screen, left), VerticalPixels(screen, top),
-               HorizontalPixels(screen, width), VerticalPixels(screen, height));
+  return qtdesktop::PixelBox(*QGuiApplication::primaryScreen(), left, top, width, height);
 }
 
 QString HeaviestStyle(const QString& family) {

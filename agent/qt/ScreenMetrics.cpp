@@ -50,4 +50,9 @@ int VerticalPixels(const QScreen& screen, int twips) {
   return static_cast<int>(std::lround(twips * screen.logicalDotsPerInchY() / TwipsPerInch));
 }
 
+QRect PixelBox(const QScreen& screen, int left, int top, int width, int height) {
+  return QRect(HorizontalPixels(screen, left), VerticalPixels(screen, top),
+               HorizontalPixels(screen, width), VerticalPixels(screen, height));
+}
+
 }  // namespace qtdesktop

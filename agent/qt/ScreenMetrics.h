@@ -3,6 +3,8 @@
 // and twips per pixel counts device pixels: 1440 / (logical DPI x device pixel ratio).
 #pragma once
 
+#include <QRect>
+
 class QScreen;
 class QStyle;
 
@@ -26,5 +28,7 @@ ScreenFacts MeasureScreen(const QScreen& screen, const QStyle& style);
 // Device-independent pixels of screen for a length in twips, rounded, across and down.
 int HorizontalPixels(const QScreen& screen, int twips);
 int VerticalPixels(const QScreen& screen, int twips);
+// The box of pixels of screen for a box given in twips.
+QRect PixelBox(const QScreen& screen, int left, int top, int width, int height);
 
 }  // namespace qtdesktop

@@ -19,13 +19,13 @@ constexpr int TrayLookMilliseconds = 1000;
 int MessageOf(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::Trigger:
-      return LeftButtonUp;
+      return Declarations::LeftButtonUpMessage;
     case QSystemTrayIcon::DoubleClick:
-      return LeftButtonDoubleClick;
+      return Declarations::LeftButtonDoubleClickMessage;
     case QSystemTrayIcon::Context:
-      return RightButtonUp;
+      return Declarations::RightButtonUpMessage;
     case QSystemTrayIcon::MiddleClick:
-      return MiddleButtonUp;
+      return Declarations::MiddleButtonUpMessage;
     case QSystemTrayIcon::Unknown:
       break;
   }
@@ -96,7 +96,7 @@ void TrayIcon::Activated(QSystemTrayIcon::ActivationReason reason) {
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease && IsXEmbedIconWindow(watched) &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-    DeliverLater(LeftButtonUp);
+    DeliverLater(Declarations::LeftButtonUpMessage);
   return false;
 }
 

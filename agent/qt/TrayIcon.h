@@ -18,12 +18,6 @@
 
 namespace qtdesktop {
 
-// Mouse messages of the icon, numbered as the shell numbers them.
-inline constexpr int LeftButtonUp = 514;
-inline constexpr int LeftButtonDoubleClick = 515;
-inline constexpr int RightButtonUp = 517;
-inline constexpr int MiddleButtonUp = 520;
-
 class TrayIcon : public QObject {
  public:
   // deliver receives the icon's mouse messages, from the event loop; trayAppeared runs when a

@@ -5,6 +5,8 @@
 #include "logs_interface/File.h"
 #include "messaging/IO.h"
 #include "platform/Forms.h"
+#include "platform/testing/ModuleState.h"
+#include "platform/testing/TextLines.h"
 #include "status/STATUS.h"
 
 namespace Agent {
@@ -12,10 +14,7 @@ namespace Agent {
 namespace {
 
 void ResetModules() {
-  Data::ResetForTests();
-  File::ResetForTests();
-  STATUS::ResetForTests();
-  IO::ResetForTests();
+  platform::testing::ResetAllModules();
   Min2Tray::ResetForTests();
 }
 
@@ -51,16 +50,7 @@ bool AgentTest::StartAgent() {
 }
 
 std::vector<std::string> AgentTest::Lines(const std::string& path) {
-  const std::string bytes = host.ReadFileBytes(path);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) end = bytes.size();
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
+  return platform::testing::CrLfLines(host.ReadFileBytes(path));
 }
 
 std::optional<std::string> AgentTest::Value(const std::string& path, const std::string& key) {

@@ -11,13 +11,14 @@
 
 #include "agent/Window.h"
 #include "agent/scripted/ScriptedDesktop.h"
+#include "databank/Data.h"
 #include "platform/testing/TestHost.h"
 
 namespace Agent {
 
 class AgentTest : public ::testing::Test {
  protected:
-  static inline const std::string LocationIndex = "C:\\FileLoc";
+  static inline const std::string& LocationIndex = Data::LocationIndex;
   static inline const std::string SysInfo = "C:\\Prog\\SysInfo.txt";
   static inline const std::string Settings = "C:\\Prog\\Verrin.cfg";
   static inline const std::string AutoStart = "C:\\Prog\\AutoStart.txt";

@@ -32,7 +32,8 @@ holds "$runtime" usr/bin/verrin usr/bin/kelo usr/share/man/man1/kelo.1.gz \
   usr/share/bash-completion/completions/kelo
 holds "$dev" usr/include/kelo/databank/Data.h usr/include/kelo/logs_interface/File.h \
   usr/include/kelo/messaging/IO.h usr/include/kelo/platform/Platform.h \
-  usr/include/kelo/platform/Forms.h usr/include/kelo/status/STATUS.h \
+  usr/include/kelo/platform/Forms.h usr/include/kelo/platform/StartWindow.h \
+  usr/include/kelo/status/STATUS.h \
   usr/include/kelo/queue/Queue.h \
   usr/lib/libkelo_platform.a usr/lib/libkelo_databank.a usr/lib/libkelo_logs_interface.a \
   usr/lib/libkelo_status.a usr/lib/libkelo_queue.a usr/lib/libkelo_messaging.a usr/lib/cmake/Kelo/KeloConfig.cmake \

@@ -21,6 +21,7 @@
 #include "databank/Data.h"
 #include "platform/Forms.h"
 #include "platform/testing/FuzzProperty.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 
 namespace {
@@ -187,8 +188,7 @@ class DatabankRun {
     host_.CreateFolder("C:\\Data");
     host_.Remove(Databank);
     host_.Remove(SwapFile);
-    Data::TempDir = "C:\\TEMP";
-    Data::RunPath = "C:\\Prog";
+    Data::SetFoldersForTests("C:\\TEMP", "C:\\Prog");
   }
   ~DatabankRun() { Data::ResetForTests(); }
   DatabankRun(const DatabankRun&) = delete;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "databank/Data.h"
+#include "databank/internal/State.h"
 #include "platform/Platform.h"
 
 namespace Data::Internal {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "databank/Data.h"
+#include "databank/internal/State.h"
 #include "databank/tests/DatabankFixture.h"
 
 using AccessLogTest = DatabankTest;
@@ -23,21 +24,21 @@ TEST_F(AccessLogTest, StartKeepsOrDeletesThePreviousLog) {
   Write(kLog, "old\r\n");
   Write(kept, "older\r\n");
   Data::StartDatabaseLog(1);
-  EXPECT_TRUE(Data::AccessLogOn);
+  EXPECT_TRUE(Data::AccessLogOn());
   EXPECT_FALSE(Exists(kLog));
   EXPECT_EQ(Bytes(kept), "old\r\n");
 
-  Data::AccessLogOn = false;
+  Data::accessLog.Reset();
   Write(kLog, "new\r\n");
   Data::StartDatabaseLog(0);
-  EXPECT_TRUE(Data::AccessLogOn);
+  EXPECT_TRUE(Data::AccessLogOn());
   EXPECT_FALSE(Exists(kLog));
   EXPECT_EQ(Bytes(kept), "old\r\n");
 }
 
 TEST_F(AccessLogTest, StartTurnsTheLogOnWhenThereIsNothingToRotate) {
   Data::StartDatabaseLog(-1);
-  EXPECT_TRUE(Data::AccessLogOn);
+  EXPECT_TRUE(Data::AccessLogOn());
   EXPECT_FALSE(Exists(kLog));
 }
 

@@ -1,6 +1,7 @@
 // Emptying the caches of the store: all at once, or the slots that name one databank or key.
 #include <string>
 
+#include "databank/internal/State.h"
 #include "databank/tests/SerialFixture.h"
 
 namespace Data::Testing {
@@ -97,7 +98,7 @@ TEST_F(CacheControlTest, ForgottenKeyIsReadFromTheFileAgain) {
 TEST_F(CacheControlTest, ForgettingADatabankNameLeavesItsResolvedPathSlots) {
   // The read and write caches hold the resolved path, the others the name as passed.
   WriteDatabank("Size=3\r\n");
-  RunPath = "C:\\Data";
+  runPath = "C:\\Data";
   FillEveryCache("Serials.txt");
   std::string name = "serials.txt";
   ForgetCached(name);

@@ -9,11 +9,12 @@
 #include <random>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "databank/tests/ConcurrentPlan.h"
 #include "databank/tests/WholeFile.h"
 #include "platform/Forms.h"
+#include "platform/testing/HelperPrograms.h"
+#include "platform/testing/TextLines.h"
 
 namespace {
 
@@ -38,13 +39,8 @@ fs::path FreshFolder() {
 // Each key's value, upper-cased key first; fails the test on a line that is no single entry.
 std::map<std::string, std::string> ParseEntries(const std::string& content) {
   std::map<std::string, std::string> entries;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find("\r\n", start);
-    EXPECT_NE(end, std::string::npos) << "last line without CR LF";
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    start = end + 2;
+  EXPECT_TRUE(content.empty() || content.ends_with("\r\n")) << "last line without CR LF";
+  for (const std::string& line : platform::testing::CrLfLines(content)) {
     size_t equals = line.find('=');
     EXPECT_NE(equals, std::string::npos) << "torn line [" << line << "]";
     EXPECT_EQ(line.find('\r'), std::string::npos) << "torn line [" << line << "]";
@@ -68,16 +64,13 @@ TEST(ConcurrentWritersTest, ProcessesWritingOneDatabankLoseNoUpdateAndTearNoLine
   fs::path timeoutLog = fs::path(KELO_CONCURRENT_WRITER).parent_path() / "Database_IO.log";
   fs::remove(timeoutLog);
 
-  std::vector<std::thread> processes;
-  std::vector<int> exitCodes(kWriters, -1);
+  platform::testing::HelperPrograms writers(driveC.string());
   for (int writer = 0; writer < kWriters; ++writer) {
-    std::string command = "KELO_DRIVE_C='" + driveC.string() + "' '" + KELO_CONCURRENT_WRITER +
-                          "' " + std::to_string(writer) + " " + std::to_string(kMilliseconds) +
-                          " '" + (root / ("rounds" + std::to_string(writer))).string() + "'";
-    processes.emplace_back(
-        [command, &exitCodes, writer] { exitCodes[writer] = std::system(command.c_str()); });
+    ASSERT_TRUE(writers.Start(KELO_CONCURRENT_WRITER,
+                              {std::to_string(writer), std::to_string(kMilliseconds),
+                               (root / ("rounds" + std::to_string(writer))).string()}));
   }
-  for (std::thread& process : processes) process.join();
+  std::vector<int> exitCodes = writers.WaitForAll();
 
   std::map<std::string, std::string> expected{{"INTERNAL FLAG", "EXISTS!"}};
   std::map<std::string, std::set<std::string>> sharedCandidates;

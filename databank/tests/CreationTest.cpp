@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "databank/Data.h"
+#include "databank/internal/State.h"
 #include "databank/tests/DatabankFixture.h"
 #include "platform/Forms.h"
+#include "platform/testing/ModuleState.h"
 
 using CreationTest = DatabankTest;
 
@@ -24,7 +26,7 @@ TEST_F(CreationTest, ExistingFileGainsTheMissingHeaderEntries) {
   };
   for (const Case& test : cases) {
     Data::ResetForTests();
-    Data::TempDir = "C:\\TEMP";
+    Data::tempDir = "C:\\TEMP";
     Write(kBank, test.before);
     std::string modified = Forms::GeneralDateTime(host.Stat(kBank).modified);
     Data::CreateDatabank(kBank);
@@ -65,7 +67,7 @@ TEST_F(CreationTest, DeleteRemovesTheFileUnlessItAsksToBeMarked) {
   };
   for (const Case& test : cases) {
     Data::ResetForTests();
-    Data::TempDir = "C:\\TEMP";
+    Data::tempDir = "C:\\TEMP";
     std::string content = "INTERNAL FLAG = EXISTS!\r\na=1\r\n";
     if (test.unrealDelete) content += std::string("Unreal delete=") + test.unrealDelete + "\r\n";
     Write(kBank, content);

@@ -9,18 +9,19 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
+#include "platform/testing/TextLines.h"
 
 class DatabankTest : public ::testing::Test {
  protected:
   DatabankTest() {
-    Data::ResetForTests();
+    platform::testing::ResetAllModules();
     host.CreateFolder("C:\\TEMP");
     host.CreateFolder("C:\\Data");
-    Data::TempDir = "C:\\TEMP";
-    Data::RunPath = "C:\\Prog";
+    Data::SetFoldersForTests("C:\\TEMP", "C:\\Prog");
   }
-  ~DatabankTest() override { Data::ResetForTests(); }
+  ~DatabankTest() override { platform::testing::ResetAllModules(); }
 
   std::string Bytes(const std::string& path) { return host.ReadFileBytes(path); }
   void Write(const std::string& path, const std::string& bytes) {
@@ -29,20 +30,7 @@ class DatabankTest : public ::testing::Test {
   bool Exists(const std::string& path) { return host.Stat(path).exists; }
 
   // The lines of "Database_IO.log" without their stamps.
-  std::vector<std::string> LogMessages() {
-    std::vector<std::string> messages;
-    std::string text = Bytes(kLog);
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find("\r\n", start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      size_t bar = line.find("| ");
-      messages.push_back(bar == std::string::npos ? line : line.substr(bar + 2));
-      start = end + 2;
-    }
-    return messages;
-  }
+  std::vector<std::string> LogMessages() { return platform::testing::LogTexts(Bytes(kLog)); }
 
   // Switches the access log on with an empty log.
   void StartLog() { Data::StartDatabaseLog(0); }

@@ -18,6 +18,7 @@
 
 #include "databank/tests/WholeFile.h"
 #include "platform/Forms.h"
+#include "platform/testing/TextLines.h"
 
 namespace {
 
@@ -67,12 +68,7 @@ struct Databank {
 
 Databank Parse(const std::string& content) {
   Databank bank;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find("\r\n", start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    start = end + 2;
+  for (const std::string& line : platform::testing::CrLfLines(content)) {
     size_t equals = line.find('=');
     if (equals == std::string::npos || line.find_first_of("\r\n") != std::string::npos) {
       bank.tornLines.push_back(line);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "databank/internal/State.h"
 #include "databank/tests/SerialFixture.h"
 
 namespace Data::Testing {
@@ -122,7 +123,7 @@ TEST_F(LineTest, NumberOfLinesLogsItsReadAndAnswersRepeatsFromItsCache) {
 
 TEST_F(LineTest, WithCachingOffNeitherCacheIsUsed) {
   WriteDatabank("a=1\r\nb=2\r\n");
-  CachingOff = true;
+  SetCachingOff(true);
   for (int round = 0; round < 2; ++round) {
     host.ResetCounts();
     EXPECT_EQ(QueryByLineNumber(databank, 2).key, "b");

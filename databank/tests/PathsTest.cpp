@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "databank/Data.h"
+#include "databank/internal/State.h"
 #include "databank/tests/DatabankFixture.h"
+#include "platform/testing/ModuleState.h"
 
 using PathsTest = DatabankTest;
 
@@ -19,34 +21,34 @@ TEST_F(PathsTest, ResolvesNamesAgainstRunPathAndTempDir) {
       {"", "x.txt", "x.txt"},
       {"D:\\Prog", " y.txt ", "D:\\Prog\\ y.txt "},
   };
-  Data::CachingOff = true;
+  Data::SetCachingOff(true);
   for (const Case& test : cases) {
-    Data::RunPath = test.runPath;
+    Data::runPath = test.runPath;
     EXPECT_EQ(Data::ResolveDatabankPath(test.name), test.path) << test.name;
   }
 }
 
 TEST_F(PathsTest, MemoAnswersTheSameNameWithoutResolvingAgain) {
-  Data::RunPath = "D:\\Prog";
+  Data::runPath = "D:\\Prog";
   EXPECT_EQ(Data::ResolveDatabankPath("x.txt"), "D:\\Prog\\x.txt");
-  Data::RunPath = "E:\\Other";
+  Data::runPath = "E:\\Other";
   EXPECT_EQ(Data::ResolveDatabankPath("x.txt"), "D:\\Prog\\x.txt");
   EXPECT_EQ(Data::ResolveDatabankPath("X.txt"), "E:\\Other\\X.txt");
-  EXPECT_EQ(Data::LastResolvedName, "X.txt");
-  EXPECT_EQ(Data::LastResolvedPath, "E:\\Other\\X.txt");
-  Data::CachingOff = true;
+  EXPECT_EQ(Data::LastResolved.input, "X.txt");
+  EXPECT_EQ(Data::LastResolved.result, "E:\\Other\\X.txt");
+  Data::SetCachingOff(true);
   EXPECT_EQ(Data::ResolveDatabankPath("x.txt"), "E:\\Other\\x.txt");
-  EXPECT_EQ(Data::LastResolvedName, "X.txt");
+  EXPECT_EQ(Data::LastResolved.input, "X.txt");
 }
 
 TEST_F(PathsTest, FirstResolutionInitialisesAccessAndKeepsTheMemoPaired) {
   Data::ResetForTests();
   host.SetEnvironment("TEMP", "C:\\TEMP");
   EXPECT_EQ(Data::ResolveDatabankPath("x.txt"), "C:\\Prog\\x.txt");
-  EXPECT_EQ(Data::TempDir, "C:\\TEMP");
-  EXPECT_EQ(Data::LastResolvedName, "x.txt");
-  EXPECT_EQ(Data::LastResolvedPath, "C:\\Prog\\x.txt");
-  EXPECT_FALSE(Data::InitInProgress);
+  EXPECT_EQ(Data::TempDir(), "C:\\TEMP");
+  EXPECT_EQ(Data::LastResolved.input, "x.txt");
+  EXPECT_EQ(Data::LastResolved.result, "C:\\Prog\\x.txt");
+  EXPECT_FALSE(Data::InitInProgress());
 }
 
 TEST_F(PathsTest, InitTakesTheFirstTemporaryFolderAndRecordsAChoiceMadeHere) {
@@ -77,8 +79,8 @@ TEST_F(PathsTest, InitTakesTheFirstTemporaryFolderAndRecordsAChoiceMadeHere) {
     host.SetEnvironment("TEMP", test.temp);
     host.SetEnvironment("TMP", test.tmp);
     Data::InitDatabankAccess();
-    EXPECT_EQ(Data::TempDir, test.tempDir);
-    EXPECT_EQ(Data::RunPath, "C:\\Prog");
+    EXPECT_EQ(Data::TempDir(), test.tempDir);
+    EXPECT_EQ(Data::RunPath(), "C:\\Prog");
     EXPECT_EQ(Bytes("C:\\FileLoc"), test.indexAfter) << test.tempDir;
   }
 }

@@ -13,11 +13,12 @@
 #include <map>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "databank/tests/PeerPlan.h"
 #include "databank/tests/WholeFile.h"
 #include "platform/Forms.h"
+#include "platform/testing/HelperPrograms.h"
+#include "platform/testing/TextLines.h"
 
 namespace {
 
@@ -37,12 +38,7 @@ struct Figures {
 std::map<std::string, std::vector<std::string>> LinesByKey(const std::string& content,
                                                            int& foreignLines) {
   std::map<std::string, std::vector<std::string>> lines;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find("\r\n", start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    start = end + 2;
+  for (const std::string& line : platform::testing::CrLfLines(content)) {
     size_t equals = line.find('=');
     if (equals == std::string::npos || line.find_first_of("\r\n") != std::string::npos) {
       ++foreignLines;
@@ -103,17 +99,14 @@ WriterRun RunWriters(const std::vector<std::string>& modes) {
 
   WriterRun run;
   run.modes = modes;
-  std::vector<std::thread> processes;
-  std::vector<int> exitCodes(modes.size(), -1);
+  platform::testing::HelperPrograms writers(driveC.string());
   for (size_t writer = 0; writer < modes.size(); ++writer) {
-    std::string command = "KELO_DRIVE_C='" + driveC.string() + "' '" + KELO_PEER_WRITER + "' " +
-                          modes[writer] + " " + std::to_string(writer) + " " +
-                          std::to_string(kMilliseconds) + " '" +
-                          (root / ("rounds" + std::to_string(writer))).string() + "'";
-    processes.emplace_back(
-        [command, &exitCodes, writer] { exitCodes[writer] = std::system(command.c_str()); });
+    EXPECT_TRUE(writers.Start(KELO_PEER_WRITER,
+                              {modes[writer], std::to_string(writer), std::to_string(kMilliseconds),
+                               (root / ("rounds" + std::to_string(writer))).string()}));
   }
-  for (std::thread& process : processes) process.join();
+  std::vector<int> exitCodes = writers.WaitForAll();
+  exitCodes.resize(modes.size(), -1);  // a writer that did not start counts as failed
   auto lines = LinesByKey(ReadAll(driveC / "Shared" / "Bank.txt"), run.foreignLines);
   for (size_t writer = 0; writer < modes.size(); ++writer) {
     EXPECT_EQ(exitCodes[writer], 0);

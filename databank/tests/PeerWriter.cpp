@@ -16,7 +16,7 @@ int main(int argumentCount, char** arguments) {
   int writer = std::stoi(arguments[2]);
   auto duration = std::chrono::milliseconds(std::stoi(arguments[3]));
   Data::InitDatabankAccess();
-  const std::string swapPath = Data::TempDir + "\\DSP.Shared.Bank.txt.TMP";
+  const std::string swapPath = Data::TempDir() + "\\DSP.Shared.Bank.txt.TMP";
   auto start = std::chrono::steady_clock::now();
   int rounds = 0;
   while (std::chrono::steady_clock::now() - start < duration) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "databank/internal/State.h"
 #include "databank/tests/DatabankFixture.h"
 #include "platform/Forms.h"
 
@@ -24,7 +25,7 @@ TEST_F(QueryTest, FindsTheFirstLineOfAKeyWhateverItsCaseAndBlanks) {
       {"f", "x=y"},   {"after", "cr"}, {"no entry", ""}, {"absent", ""},
       {"lone", "cr"},
   };
-  Data::CachingOff = true;
+  Data::SetCachingOff(true);
   for (const Case& test : cases) EXPECT_EQ(Data::Query(kBank, test.key), test.value) << test.key;
 }
 
@@ -85,7 +86,7 @@ TEST_F(QueryTest, CachesAreKeyedByTheExactTrimmedKey) {
   host.ResetCounts();
   Data::Query(kBank, "K");
   EXPECT_EQ(host.Counts().open, 1);
-  Data::CachingOff = true;
+  Data::SetCachingOff(true);
   Data::Query(kBank, "k");
   EXPECT_EQ(host.Counts().open, 2);
 }
@@ -112,7 +113,7 @@ TEST_F(QueryTest, AnswersAKeyJustSetFromTheWriteCache) {
   EXPECT_EQ(host.Counts().open, 1);  // the log line's
   EXPECT_EQ(LogMessages(),
             (Messages{"Database C:\\Data\\x.txt Query [k] ==>> DeCached from write cache [2]"}));
-  Data::WriteCacheOff = true;
+  Data::SetWriteCacheOff(true);
   EXPECT_EQ(Data::Query(kBank, "k"), "2");
   EXPECT_EQ(LogMessages().back(), "Database C:\\Data\\x.txt serial 1 Query [k] ==>> [2]");
 }
@@ -169,7 +170,7 @@ TEST_F(QueryTest, BlockSearchFindsWhatTheLineRuleFinds) {
       {"the key in a line longer than a block", "K" + std::string(block + 10, ' ') + "=far\r\n",
        "k"},
   };
-  Data::CachingOff = true;
+  Data::SetCachingOff(true);
   for (const Case& test : cases) {
     Write(kBank, test.text);
     std::string expected = ReferenceValue(test.text, test.key);

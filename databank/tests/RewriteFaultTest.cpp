@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include "databank/Data.h"
+#include "databank/internal/State.h"
 #include "databank/tests/DatabankFixture.h"
+#include "platform/testing/ModuleState.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ class RewriteFaultTest : public DatabankTest {
   void StartAsNewProcess() {
     host.SetFaultHook(nullptr);
     Data::ResetForTests();
-    Data::TempDir = "C:\\TEMP";
+    Data::tempDir = "C:\\TEMP";
   }
 
   // The number of file operations the write takes from a fresh start.

@@ -8,19 +8,21 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
+#include "platform/testing/TextLines.h"
 
 namespace Data::Testing {
 
 class StoreTest : public ::testing::Test {
  protected:
   StoreTest() {
-    Data::ResetForTests();
+    platform::testing::ResetAllModules();
     // Settled before any test turns the log on, so its lines do not open the log.
     Data::InitDatabankAccess();
     host.CreateFolder("C:\\Data");
   }
-  ~StoreTest() override { Data::ResetForTests(); }
+  ~StoreTest() override { platform::testing::ResetAllModules(); }
 
   void WriteDatabank(const std::string& bytes) { host.WriteFileBytes(databank, bytes); }
   std::string ReadDatabank() { return host.ReadFileBytes(databank); }
@@ -29,18 +31,7 @@ class StoreTest : public ::testing::Test {
   void StartLog() { Data::StartDatabaseLog(0); }
   // The messages of the access log, each without its date, time and "| ".
   std::vector<std::string> LogMessages() {
-    std::string text = host.ReadFileBytes("C:\\Prog\\Database_IO.log");
-    std::vector<std::string> messages;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find("\r\n", start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      size_t separator = line.find("| ");
-      messages.push_back(separator == std::string::npos ? line : line.substr(separator + 2));
-      start = end + 2;
-    }
-    return messages;
+    return platform::testing::LogTexts(host.ReadFileBytes("C:\\Prog\\Database_IO.log"));
   }
   // The messages that contain `part`.
   std::vector<std::string> LogMessagesWith(const std::string& part) {

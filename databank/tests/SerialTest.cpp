@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "databank/internal/State.h"
 #include "databank/tests/SerialFixture.h"
 
 namespace Data::Testing {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "databank/internal/State.h"
 #include "databank/tests/DatabankFixture.h"
+#include "platform/testing/ModuleState.h"
 
 using SetTest = DatabankTest;
 using Messages = std::vector<std::string>;
@@ -223,14 +225,14 @@ TEST_F(SetTest, NothingIsWrittenForEmptyNamesOrAFolderPath) {
 
 TEST_F(SetTest, WriteCacheIsLeftAloneWhenSwitchedOff) {
   Write(kBank, "k=1\r\n");
-  for (bool* setting : {&Data::CachingOff, &Data::WriteCacheOff}) {
+  for (bool* setting : {&Data::cachingOff, &Data::writeCacheOff}) {
     Data::ResetForTests();
-    Data::TempDir = "C:\\TEMP";
+    Data::tempDir = "C:\\TEMP";
     *setting = true;
     Data::Set(kBank, "k", "2");
     for (const Data::CacheEntry& slot : Data::WriteCache.slots) EXPECT_TRUE(slot.path.empty());
   }
-  Data::WriteCacheOff = false;
+  Data::SetWriteCacheOff(false);
   Data::Set(kBank, "k", "3");
   EXPECT_EQ(Data::WriteCache.next, 1);
   const Data::CacheEntry& slot = Data::WriteCache.slots[1];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "databank/Data.h"
+#include "databank/internal/State.h"
 #include "databank/tests/DatabankFixture.h"
 
 using SwapFileTest = DatabankTest;
@@ -143,7 +144,7 @@ TEST_F(SwapFileTest, SwapThatCannotBeRemovedEndsTheWaitAndLeavesTheDatabank) {
 TEST_F(SwapFileTest, WithoutASwapNoWriteHappensAndTheSkipIsLoggedOnce) {
   // Writers that went on without the guard all wrote one temporary file and lost each other's
   // entries; a write that cannot have the swap name is skipped.
-  Data::TempDir = "C:\\NoSuchFolder";
+  Data::tempDir = "C:\\NoSuchFolder";
   Write(kBank, "k=old\r\n");
   Data::Set(kBank, "k", "new");
   Data::Set(kBank, "a", "1");

@@ -2,19 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "databank/Data.h"
+#include "databank/testing/LocationIndex.h"
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 
 namespace {
 
-const std::string LocationIndex = "C:\\FileLoc";
+using Data::LocationIndex;
 
 class InterfaceAccessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-  }
+  void SetUp() override { platform::testing::ResetAllModules(); }
 
   platform::testing::TestHost host;
 };
@@ -69,7 +68,7 @@ TEST_F(InterfaceAccessTest, MissingTemporaryPathIsChosenInOrderAndRecorded) {
 }
 
 TEST_F(InterfaceAccessTest, InitialisationLogsItsFolderWhileTheInterfaceLogIsOn) {
-  host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+  Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP"});
   File::StartInterfaceLog(false);
 
   File::InitInterfaceAccess();
@@ -81,7 +80,7 @@ TEST_F(InterfaceAccessTest, InitialisationLogsItsFolderWhileTheInterfaceLogIsOn)
 }
 
 TEST_F(InterfaceAccessTest, MapsNamesByTheirColonAndLeadingBackslash) {
-  host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+  Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP"});
   struct Case {
     const char* path;
     const char* expected;
@@ -99,7 +98,7 @@ TEST_F(InterfaceAccessTest, MapsNamesByTheirColonAndLeadingBackslash) {
 }
 
 TEST_F(InterfaceAccessTest, FirstMappingSettlesTheTemporaryFolder) {
-  host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+  Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP"});
   ASSERT_EQ(File::InterfaceTempFolder(), "");
 
   File::MapInterfacePath("x.POF");
@@ -108,7 +107,7 @@ TEST_F(InterfaceAccessTest, FirstMappingSettlesTheTemporaryFolder) {
 }
 
 TEST_F(InterfaceAccessTest, RepeatedInputIsAnsweredFromTheRememberedPair) {
-  host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+  Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP"});
   EXPECT_EQ(File::MapInterfacePath("x.POF"), "C:\\Prog\\x.POF");
   host.SetProgramFolder("C:\\Other");
 
@@ -121,7 +120,7 @@ TEST_F(InterfaceAccessTest, RepeatedInputIsAnsweredFromTheRememberedPair) {
 // running; the pair stored must still be the first input with its own result, or later log lines
 // would land in the interface file.
 TEST_F(InterfaceAccessTest, MappingDuringInitialisationLeavesThePairConsistent) {
-  host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+  Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP"});
   File::StartInterfaceLog(false);
 
   EXPECT_EQ(File::MapInterfacePath("x.POF"), "C:\\Prog\\x.POF");
@@ -135,7 +134,7 @@ TEST_F(InterfaceAccessTest, MappingDuringInitialisationLeavesThePairConsistent) 
 }
 
 TEST_F(InterfaceAccessTest, AppendLineAddsTheLineAndCrLfToTheMappedFile) {
-  host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+  Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP"});
   host.WriteFileBytes("C:\\Prog\\q.POF", "first\r\n");
 
   File::AppendLine("q.POF", "second");

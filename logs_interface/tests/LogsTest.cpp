@@ -3,16 +3,14 @@
 
 #include "databank/Data.h"
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 
 namespace {
 
 class LogsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-  }
+  void SetUp() override { platform::testing::ResetAllModules(); }
 
   platform::testing::TestHost host;
 };

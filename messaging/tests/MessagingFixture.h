@@ -9,15 +9,18 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "databank/testing/LocationIndex.h"
 #include "logs_interface/File.h"
 #include "messaging/IO.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
+#include "platform/testing/TextLines.h"
 #include "queue/Queue.h"
 #include "status/STATUS.h"
 
 namespace MessagingTesting {
 
-inline const std::string LocationIndex = "C:\\FileLoc";
+inline const std::string& LocationIndex = Data::LocationIndex;
 inline const std::string StatusPath = "C:\\TEMP\\STATUS";
 inline const std::string ConsoleInput = "C:\\KeloC\\KeloC.input.POF";
 inline const std::string ConsoleLog = "C:\\Prog\\Console_use.log";
@@ -25,12 +28,9 @@ inline const std::string ConsoleLog = "C:\\Prog\\Console_use.log";
 class MessagingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-    STATUS::ResetForTests();
-    IO::ResetForTests();
-    host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\nSTATUS=" + StatusPath +
-                                           "\r\nKeloC PO Input=" + ConsoleInput + "\r\n");
+    platform::testing::ResetAllModules();
+    Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP", "STATUS=" + StatusPath,
+                                             "KeloC PO Input=" + ConsoleInput});
     host.WriteFileBytes(StatusPath, "Local ID=7\r\n");
     host.CreateFolder("C:\\KeloC");
   }
@@ -48,16 +48,7 @@ class MessagingFixture : public ::testing::Test {
 
   // The texts of "Console_use.log", each without its stamp.
   std::vector<std::string> ConsoleLogTexts() {
-    std::vector<std::string> texts;
-    std::string log = host.ReadFileBytes(ConsoleLog);
-    for (size_t start = 0; start < log.size();) {
-      size_t end = log.find("\r\n", start);
-      std::string line = log.substr(start, end - start);
-      size_t separator = line.find("| ");
-      texts.push_back(separator == std::string::npos ? line : line.substr(separator + 2));
-      start = end == std::string::npos ? log.size() : end + 2;
-    }
-    return texts;
+    return platform::testing::LogTexts(host.ReadFileBytes(ConsoleLog));
   }
 
   platform::testing::TestHost host;

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "databank/testing/LocationIndex.h"
 #include "logs_interface/File.h"
 #include "messaging/IO.h"
 #include "messaging/tests/MessagingFixture.h"
+#include "platform/testing/ModuleState.h"
 #include "queue/Queue.h"
 
 namespace {
@@ -91,9 +93,9 @@ TEST_F(ReceivingTest, PingIsAnsweredOnlyWhenItCarriesASourceHeader) {
 // The ping's answer is lost when the index names no console input, yet the caller still gets
 // nothing for it.
 TEST_F(ReceivingTest, PingIsHiddenFromTheCallerEvenWhenItsAnswerCannotBeDelivered) {
-  host.WriteFileBytes(LocationIndex,
-                      "Temporary path=C:\\TEMP\r\nSTATUS=" + MessagingTesting::StatusPath +
-                          "\r\nVerrin interface=" + VerrinInterface + "\r\n");
+  Data::Testing::WriteLocationIndex(
+      host, {"Temporary path=C:\\TEMP", "STATUS=" + MessagingTesting::StatusPath,
+             "Verrin interface=" + VerrinInterface});
   Data::ResetForTests();
   File::WriteEntry(VerrinInterface, "SET SOURCE = 10.0.0.5\r\n!");
 
@@ -116,7 +118,7 @@ TEST_F(ReceivingTest, FirstCallWithoutAnIndexEntryRecordsTheDefaultFileAndReadsI
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.type);
-    host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+    Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP"});
     Data::ResetForTests();
     File::WriteEntry(item.defaultFile, "waiting");
 
@@ -128,7 +130,7 @@ TEST_F(ReceivingTest, FirstCallWithoutAnIndexEntryRecordsTheDefaultFileAndReadsI
 }
 
 TEST_F(ReceivingTest, DefaultFileTrimsTheApplicationNameButTheKeyKeepsIt) {
-  host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+  Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP"});
 
   IO::ReceiveMessage(" Notes ", 1);
 

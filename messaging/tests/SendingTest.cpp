@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "databank/testing/LocationIndex.h"
 #include "messaging/IO.h"
 #include "messaging/tests/MessagingFixture.h"
 
@@ -63,8 +64,8 @@ TEST_F(SendingTest, BlankTextStillSendsItsPrefix) {
 }
 
 TEST_F(SendingTest, WithoutAConsoleInputInTheIndexNothingIsWrittenButTheLogTellsTheEmptyPath) {
-  host.WriteFileBytes(MessagingTesting::LocationIndex,
-                      "Temporary path=C:\\TEMP\r\nSTATUS=" + MessagingTesting::StatusPath + "\r\n");
+  Data::Testing::WriteLocationIndex(
+      host, {"Temporary path=C:\\TEMP", "STATUS=" + MessagingTesting::StatusPath});
   IO::StartConsoleLog(false);
   std::string source = "A";
 
@@ -72,7 +73,8 @@ TEST_F(SendingTest, WithoutAConsoleInputInTheIndexNothingIsWrittenButTheLogTells
 
   EXPECT_FALSE(platform::Exists(MessagingTesting::ConsoleInput));
   EXPECT_EQ(ConsoleLogTexts().front(), "Sent [SET SOURCE = A");
-  EXPECT_EQ(ConsoleLogTexts().at(1), "DO hello] to []");
+  // The text's own line break ends the log line; what follows stands on a line without a stamp.
+  EXPECT_EQ(ConsoleLogTexts().at(1), "(no stamp) DO hello] to []");
 }
 
 TEST_F(SendingTest, ConsoleLogTellsTheSentTextSourceDestinationAndText) {

@@ -5,8 +5,7 @@
 // does.
 //
 // Started programs learn the window state they were asked for from the environment variable
-// KELO_WINDOW_STATE (0 hidden, 1 normal, 2 minimised, 3 maximised, 4 normal without focus,
-// 6 minimised without focus).
+// KELO_WINDOW_STATE, as the number of a platform::StartWindow.
 #pragma once
 
 #include <optional>

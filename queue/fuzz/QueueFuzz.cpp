@@ -24,9 +24,11 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "databank/testing/LocationIndex.h"
 #include "logs_interface/File.h"
 #include "platform/Forms.h"
 #include "platform/testing/FuzzProperty.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
 #include "status/STATUS.h"
@@ -130,7 +132,8 @@ class QueueRun {
     // The location index and the STATUS databank are only read, so they are written once.
     static bool driveReady = false;
     if (!driveReady) {
-      host_.WriteFileBytes("C:\\FileLoc", "Temporary path=C:\\TEMP\r\nSTATUS=C:\\TEMP\\STATUS\r\n");
+      Data::Testing::WriteLocationIndex(host_,
+                                        {"Temporary path=C:\\TEMP", "STATUS=C:\\TEMP\\STATUS"});
       host_.WriteFileBytes("C:\\TEMP\\STATUS", "Local ID=" + LocalID + "\r\n");
       host_.CreateFolder("C:\\Queue");
       driveReady = true;

@@ -8,14 +8,16 @@
 #include <string>
 
 #include "databank/Data.h"
+#include "databank/testing/LocationIndex.h"
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
 #include "status/STATUS.h"
 
 namespace QueueTesting {
 
-inline const std::string LocationIndex = "C:\\FileLoc";
+inline const std::string& LocationIndex = Data::LocationIndex;
 inline const std::string TempFolder = "C:\\TEMP";
 inline const std::string StatusPath = "C:\\TEMP\\STATUS";
 inline const std::string QueuePath = "C:\\Queue\\KeloC.interface.POF";
@@ -25,11 +27,9 @@ inline const std::string Header = "--- Entry by CFP Default on " + Stamp + "\r\n
 class QueueFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-    STATUS::ResetForTests();
-    host.WriteFileBytes(LocationIndex,
-                        "Temporary path=" + TempFolder + "\r\nSTATUS=" + StatusPath + "\r\n");
+    platform::testing::ResetAllModules();
+    Data::Testing::WriteLocationIndex(host,
+                                      {"Temporary path=" + TempFolder, "STATUS=" + StatusPath});
     host.WriteFileBytes(StatusPath, "Local ID=7\r\n");
     host.CreateFolder("C:\\Queue");
     host.Advance(500);

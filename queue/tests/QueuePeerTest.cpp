@@ -20,6 +20,7 @@
 #include "logs_interface/File.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
+#include "queue/tests/QueueProcessFixture.h"
 #include "queue/tests/QueueSeries.h"
 #include "status/STATUS.h"
 
@@ -28,9 +29,8 @@ namespace {
 constexpr int EntriesPerSender = 400;
 constexpr int SenderPauseMilliseconds = 1;
 constexpr int IdlePolls = 150;  // of 10 ms each: the senders count as done after 1.5 s of quiet
-constexpr int ReceiverWaitLimitSeconds = 300;
 
-const std::string InterfacePath = "C:\\Queue\\Receiver.interface.POF";
+using QueueTesting::InterfacePath;
 const std::string DoneMark = "done";
 
 enum class Kind { Ours, Peer };
@@ -43,39 +43,21 @@ struct Fate {
   int duplicated = 0;
 };
 
-class QueuePeerTest : public ::testing::Test {
+class QueuePeerTest : public QueueTesting::QueueProcessFixture {
  protected:
-  void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-    STATUS::ResetForTests();
-    host.WriteFileBytes("C:\\FileLoc", "Temporary path=C:\\TEMP\r\n");
-    host.CreateFolder("C:\\TEMP");
-    host.CreateFolder("C:\\Queue");
-    host.UseRealClock(true);
-    host.StartProgramsForReal(true);
-  }
-
-  std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
   void StartSender(Kind kind, int sender) {
-    const std::string count = std::to_string(EntriesPerSender);
-    const std::string pause = std::to_string(SenderPauseMilliseconds);
-    std::string commandLine =
-        kind == Kind::Ours
-            ? Quoted(host.WindowsPath(KELO_QUEUE_SENDER)) + " " + Quoted(InterfacePath)
-            : Quoted(host.WindowsPath(KELO_QUEUE_PEER)) + " send " +
-                  Quoted(host.HostPath(InterfacePath));
-    commandLine += " " + std::to_string(sender) + " " + count + " " + pause;
-    ASSERT_TRUE(host.StartProgram(commandLine, 0)) << commandLine;
+    std::vector<std::string> series = {std::to_string(sender), std::to_string(EntriesPerSender),
+                                       std::to_string(SenderPauseMilliseconds)};
+    std::vector<std::string> arguments = {InterfacePath};
+    if (kind == Kind::Peer) arguments = {"send", host.HostPath(InterfacePath)};
+    arguments.insert(arguments.end(), series.begin(), series.end());
+    ASSERT_TRUE(helpers.Start(kind == Kind::Ours ? KELO_QUEUE_SENDER : KELO_QUEUE_PEER, arguments));
   }
 
   void StartPeerReceiver() {
-    std::string commandLine = Quoted(host.WindowsPath(KELO_QUEUE_PEER)) + " receive " +
-                              Quoted(host.HostPath(InterfacePath)) + " " +
-                              Quoted(host.HostPath("C:\\TEMP")) + " " + std::to_string(IdlePolls) +
-                              " " + Quoted(host.HostPath("C:\\taken.txt"));
-    ASSERT_TRUE(host.StartProgram(commandLine, 0)) << commandLine;
+    ASSERT_TRUE(helpers.Start(KELO_QUEUE_PEER,
+                              {"receive", host.HostPath(InterfacePath), host.HostPath("C:\\TEMP"),
+                               std::to_string(IdlePolls), host.HostPath("C:\\taken.txt")}));
   }
 
   // Only a whole entry counts as taken.
@@ -103,14 +85,11 @@ class QueuePeerTest : public ::testing::Test {
     }
   }
 
-  // Waits for the other program's receiver to finish and takes over what it recorded.
+  // Takes over what the other program's receiver recorded, once it has ended.
   void CollectPeerReceiver() {
-    for (int waited = 0; waited < ReceiverWaitLimitSeconds * 10; ++waited) {
-      std::string recorded = host.ReadFileBytes("C:\\taken.txt");
-      if (recorded.ends_with(DoneMark + "\n")) break;
-      host.Sleep(100);
-    }
-    std::istringstream lines(host.ReadFileBytes("C:\\taken.txt"));
+    std::string recorded = host.ReadFileBytes("C:\\taken.txt");
+    EXPECT_TRUE(recorded.ends_with(DoneMark + "\n"));
+    std::istringstream lines(recorded);
     int sender = 0;
     int number = 0;
     while (lines >> sender >> number) ++taken[sender][number];
@@ -164,10 +143,10 @@ class QueuePeerTest : public ::testing::Test {
     if (receiver == Kind::Peer) StartPeerReceiver();
     StartSender(first, 1);
     StartSender(second, 2);
-    if (receiver == Kind::Ours)
-      ReceiveHere();
-    else
-      CollectPeerReceiver();
+    if (receiver == Kind::Ours) ReceiveHere();
+    std::vector<int> statuses = helpers.WaitForAll();
+    EXPECT_EQ(statuses, std::vector<int>(statuses.size(), 0)) << scenario;
+    if (receiver == Kind::Peer) CollectPeerReceiver();
     std::map<int, Fate> fates = Fates();
     Report(scenario, fates, {{1, first}, {2, second}});
     return fates;
@@ -180,7 +159,6 @@ class QueuePeerTest : public ::testing::Test {
     taken.clear();
   }
 
-  platform::testing::TestHost host;
   std::map<int, std::map<int, int>> taken;  // sender -> number -> times taken
 };
 

@@ -10,6 +10,7 @@
 #include "logs_interface/File.h"
 #include "platform/testing/TestHost.h"
 #include "queue/Queue.h"
+#include "queue/tests/QueueProcessFixture.h"
 #include "queue/tests/QueueSeries.h"
 #include "status/STATUS.h"
 
@@ -23,7 +24,7 @@ constexpr int SenderPauseMilliseconds = 1;
 constexpr int IdlePollLimit = 1000;
 constexpr int IdlePollMilliseconds = 10;
 
-const std::string InterfacePath = "C:\\Queue\\Receiver.interface.POF";
+using QueueTesting::InterfacePath;
 
 // What the receiver saw of the senders' series.
 struct Arrivals {
@@ -53,32 +54,15 @@ struct Arrivals {
   }
 };
 
-class QueueProcessesTest : public ::testing::Test {
+class QueueProcessesTest : public QueueTesting::QueueProcessFixture {
  protected:
-  void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-    STATUS::ResetForTests();
-    // The senders read the temporary folder from the index; it must be there before they start.
-    host.WriteFileBytes("C:\\FileLoc", "Temporary path=C:\\TEMP\r\n");
-    host.CreateFolder("C:\\TEMP");
-    host.CreateFolder("C:\\Queue");
-    host.UseRealClock(true);
-    host.StartProgramsForReal(true);
-  }
-
   void StartSenders() {
-    // Started programs see this host's drives, so they share its C:\FileLoc and queue.
-    const std::string sender = host.WindowsPath(KELO_QUEUE_SENDER);
     for (int number = 1; number <= SenderCount; ++number) {
-      std::string commandLine = "\"" + sender + "\" \"" + InterfacePath + "\" " +
-                                std::to_string(number) + " " + std::to_string(EntriesPerSender) +
-                                " " + std::to_string(SenderPauseMilliseconds);
-      ASSERT_TRUE(host.StartProgram(commandLine, 0)) << commandLine;
+      ASSERT_TRUE(helpers.Start(KELO_QUEUE_SENDER, {InterfacePath, std::to_string(number),
+                                                    std::to_string(EntriesPerSender),
+                                                    std::to_string(SenderPauseMilliseconds)}));
     }
   }
-
-  platform::testing::TestHost host;
 };
 
 TEST_F(QueueProcessesTest, EveryEntryArrivesOnceWholeAndInEachSendersOrder) {
@@ -101,6 +85,7 @@ TEST_F(QueueProcessesTest, EveryEntryArrivesOnceWholeAndInEachSendersOrder) {
   EXPECT_TRUE(arrivals.AllArrived());
   EXPECT_EQ(arrivals.count, SenderCount * EntriesPerSender);
   EXPECT_EQ(File::ReadTopEntry(InterfacePath), "");
+  EXPECT_EQ(helpers.WaitForAll(), std::vector<int>(SenderCount, 0));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "databank/testing/LocationIndex.h"
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "queue/Queue.h"
 #include "queue/tests/QueueFixture.h"
 
@@ -202,7 +204,7 @@ TEST_F(QueueTest, RemovalWithoutAUsableSwapFolderSwapsBesideTheInterfaceFile) {
   File::WriteEntry(QueuePath, "two");
   File::ResetForTests();
   Data::ResetForTests();
-  host.WriteFileBytes(QueueTesting::LocationIndex, "Temporary path=C:\\No such folder\r\n");
+  Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\No such folder"});
 
   File::DeleteTopEntry(QueuePath);
 
@@ -223,11 +225,8 @@ class OtherVolumeTempHost : public platform::testing::TestHost {
 
 TEST(QueueVolumes, RemovalWorksWhenTheTemporaryFolderIsOnAnotherVolume) {
   OtherVolumeTempHost volumes;
-  Data::ResetForTests();
-  File::ResetForTests();
-  STATUS::ResetForTests();
-  volumes.WriteFileBytes(QueueTesting::LocationIndex,
-                         "Temporary path=" + QueueTesting::TempFolder + "\r\n");
+  platform::testing::ResetAllModules();
+  Data::Testing::WriteLocationIndex(volumes, {"Temporary path=" + QueueTesting::TempFolder});
   volumes.CreateFolder(QueueTesting::TempFolder);
   volumes.CreateFolder("C:\\Queue");
   File::WriteEntry(QueuePath, "one");

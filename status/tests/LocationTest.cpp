@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "databank/testing/LocationIndex.h"
+#include "platform/testing/ModuleState.h"
 #include "status/tests/StatusFixture.h"
 
 namespace {
@@ -43,7 +45,7 @@ class LocationTest : public StatusTesting::StatusFixture {
 };
 
 TEST_F(LocationTest, MissingEntryBecomesTheTemporaryFolderAndIsRecorded) {
-  host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\n");
+  Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP"});
 
   STATUS::LocateStatusDatabank();
 
@@ -53,8 +55,8 @@ TEST_F(LocationTest, MissingEntryBecomesTheTemporaryFolderAndIsRecorded) {
 }
 
 TEST_F(LocationTest, RecordedEntryIsUsedAndLogged) {
-  host.WriteFileBytes(LocationIndex,
-                      "Temporary path=C:\\TEMP\r\nSTATUS=D:\\Shared\\STATUS.txt\r\n");
+  Data::Testing::WriteLocationIndex(host,
+                                    {"Temporary path=C:\\TEMP", "STATUS=D:\\Shared\\STATUS.txt"});
   STATUS::StartStatusLog(false);
 
   STATUS::LocateStatusDatabank();
@@ -270,7 +272,7 @@ TEST_F(LocationTest, AStatusDatabankPlantedByAnotherUserIsTreatedAsMissing) {
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  host.WriteFileBytes(LocationIndex, "STATUS=C:\\shared\\STATUS\r\n");
+  Data::Testing::WriteLocationIndex(host, {"STATUS=C:\\shared\\STATUS"});
 
   STATUS::LocateStatusDatabank();
   STATUS::RegisterApplication("Verrin");

@@ -1,4 +1,6 @@
 // Registration of applications and the queries of the STATUS databank.
+#include "databank/testing/LocationIndex.h"
+#include "platform/testing/ModuleState.h"
 #include "status/tests/StatusFixture.h"
 
 namespace {
@@ -45,8 +47,8 @@ TEST_F(RegistrationTest, UnregisteredApplicationStaysInstalled) {
 // A STATUS databank that cannot be written (its folder is missing) never reads back as running:
 // the tries end after their bound, pausing between them.
 TEST_F(RegistrationTest, RegistrationGivesUpAfterItsBoundedTries) {
-  host.WriteFileBytes(StatusTesting::LocationIndex,
-                      "Temporary path=C:\\TEMP\r\nSTATUS=C:\\Missing\\STATUS\r\n");
+  Data::Testing::WriteLocationIndex(host,
+                                    {"Temporary path=C:\\TEMP", "STATUS=C:\\Missing\\STATUS"});
   STATUS::StartStatusLog(false);
 
   STATUS::RegisterApplication("Verrin");
@@ -61,8 +63,8 @@ TEST_F(RegistrationTest, RegistrationGivesUpAfterItsBoundedTries) {
 }
 
 TEST_F(RegistrationTest, RegistrationRetriesUntilTheEntryReadsBack) {
-  host.WriteFileBytes(StatusTesting::LocationIndex,
-                      "Temporary path=C:\\TEMP\r\nSTATUS=C:\\Missing\\STATUS\r\n");
+  Data::Testing::WriteLocationIndex(host,
+                                    {"Temporary path=C:\\TEMP", "STATUS=C:\\Missing\\STATUS"});
   STATUS::StartStatusLog(false);
   // The databank's folder appears during the second pause.
   int pauses = 0;

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "databank/testing/LocationIndex.h"
 #include "logs_interface/File.h"
+#include "platform/testing/ModuleState.h"
 #include "platform/testing/TestHost.h"
+#include "platform/testing/TextLines.h"
 #include "status/STATUS.h"
 
 namespace StatusTesting {
 
-inline const std::string LocationIndex = "C:\\FileLoc";
+inline const std::string& LocationIndex = Data::LocationIndex;
 inline const std::string StatusPath = "C:\\TEMP\\STATUS";
 inline const std::string StatusLogPath = "C:\\Prog\\STATUS.log";
 
@@ -27,10 +30,8 @@ struct ShownMessageBox {
 class StatusFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Data::ResetForTests();
-    File::ResetForTests();
-    STATUS::ResetForTests();
-    host.WriteFileBytes(LocationIndex, "Temporary path=C:\\TEMP\r\nSTATUS=" + StatusPath + "\r\n");
+    platform::testing::ResetAllModules();
+    Data::Testing::WriteLocationIndex(host, {"Temporary path=C:\\TEMP", "STATUS=" + StatusPath});
     host.WriteFileBytes(StatusPath, "");
     STATUS::SetMessageBox([this](const std::string& title, const std::string& text, int style) {
       shownBoxes.push_back({title, text, style});
@@ -40,18 +41,7 @@ class StatusFixture : public ::testing::Test {
 
   // The texts of "STATUS.log", without their stamps.
   std::vector<std::string> LogTexts() {
-    std::vector<std::string> texts;
-    std::string log = host.ReadFileBytes(StatusLogPath);
-    size_t start = 0;
-    while (start < log.size()) {
-      size_t end = log.find("\r\n", start);
-      std::string line = log.substr(start, end - start);
-      size_t separator = line.find("| ");
-      texts.push_back(separator == std::string::npos ? "(no stamp) " + line
-                                                     : line.substr(separator + 2));
-      start = end == std::string::npos ? log.size() : end + 2;
-    }
-    return texts;
+    return platform::testing::LogTexts(host.ReadFileBytes(StatusLogPath));
   }
 
   // Counts from now on how often the STATUS databank itself is opened.

@@ -11,7 +11,6 @@
 namespace kelo {
 
 // The machine's location index, which names the files of every databank.
-inline const std::string LocationIndex = "C:\\FileLoc";
 
 // query, set, remove, path, lines, count, serials, add-serial, create, delete.
 void AddDatabankCommands(CLI::App& program, const Terminal& terminal, ExitStatus& status);

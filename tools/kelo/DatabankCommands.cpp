@@ -66,7 +66,7 @@ ExitStatus Remove(const Terminal& terminal, const Arguments& arguments) {
 
 ExitStatus Path(const Terminal& terminal, const Arguments& arguments) {
   std::string name = terminal.Text(arguments.key, "name");
-  std::string path = Data::Query(LocationIndex, name);
+  std::string path = Data::Query(Data::LocationIndex, name);
   if (path.empty())
     return terminal.NotFoundBecause("the location index names no file under \"" + name + "\"");
   if (!arguments.hostPath) {

@@ -40,7 +40,7 @@ struct SendArguments {
 
 // The length of the console's input file as the location index names it; -1 when it is missing.
 int64_t ConsoleInputLength() {
-  std::string path = Data::Query(LocationIndex, ConsoleInputKey);
+  std::string path = Data::Query(Data::LocationIndex, ConsoleInputKey);
   if (path.empty()) return -1;
   platform::FileFacts facts = platform::Stat(File::MapInterfacePath(path));
   return facts.exists ? facts.length : -1;
@@ -55,7 +55,7 @@ ExitStatus Send(const Terminal& terminal, const SendArguments& arguments) {
   // The library reports nothing; an input file that did not grow did not get the message.
   if (ConsoleInputLength() <= lengthBefore)
     return terminal.NotFoundBecause("could not write to the console's input file " +
-                                    Data::Query(LocationIndex, ConsoleInputKey));
+                                    Data::Query(Data::LocationIndex, ConsoleInputKey));
   return Done;
 }
 

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   kelo::AddStatusCommands(program, terminal, status);
 
   // Every run is one operation, so the caches could only hide what other programs change.
-  Data::CachingOff = true;
+  Data::SetCachingOff(true);
   try {
     program.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {

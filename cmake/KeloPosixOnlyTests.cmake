@@ -12,6 +12,12 @@ set(KELO_POSIX_ONLY_TEST_SOURCES
   # once they use the host's own calls.
   platform/tests/FileTest.cpp
   queue/tests/QueueSafetyTest.cpp
+  # Writer processes started with the POSIX helper-program runner, sharing the test's drive C:
+  # through the drive map.
+  databank/tests/ConcurrentWritersTest.cpp
+  databank/tests/PeerFiguresTest.cpp
+  queue/tests/QueueProcessesTest.cpp
+  queue/tests/QueuePeerTest.cpp
   # A writer killed with SIGKILL at random moments.
   databank/tests/KillTest.cpp
   # A second user made with fork and setuid.
@@ -26,11 +32,7 @@ set(KELO_POSIX_ONLY_TESTS
   # see the machine's own C:.
   ProgramStart.AnUnquotedPathWithBlanksAndExeStartsTheProgram
   ProgramStart.AQuotedPathStartsTheProgramWithItsArguments
-  ConcurrentWritersTest.ProcessesWritingOneDatabankLoseNoUpdateAndTearNoLine
-  PeerFiguresTest.StoreWritersLoseAlmostNothingBesideAProgramWithoutClaims
   EnsureRunningTest.StartedProgramRegistersItselfAndEndsTheWait
-  QueueProcessesTest.*
-  QueuePeerTest.*
   # POSIX modes (0600, 0640) have no Windows counterpart; the access itself is the rights list,
   # which the rewrite copies (CopyAccess).
   WriteSafetyTest.RewriteKeepsTheAccessOfTheDatabank

@@ -40,6 +40,10 @@ set(KELO_POSIX_ONLY_TESTS
   # handle closes and refuses to open it meanwhile (so the rewrite sees the claim gone); Wine
   # lets it be opened, so the claim reads as still held and the rewrite does not start again.
   WriteSafetyTest.RewriteStartsAgainWhenTheDatabankOrTheClaimChangedWhileItWorked
+  # Not POSIX-only, but under Wine each of its 2,500 generated inputs takes 0.2 to 0.5 s (about a
+  # quarter of an hour; why is not yet known). It runs in both Linux configurations, and its seed
+  # corpus runs here.
+  QueueFuzzReplay.PseudoRandomInputsKeepTheProperties
 )
 
 # kelo_portable_test_filter(result): the GoogleTest filter that leaves this build's POSIX-only

@@ -104,6 +104,10 @@ void LayDischargingBattery(const DesktopSession& session) {
 TEST_F(VerrinTest, SnapshotDescribesTheMachine) {
   LayDischargingBattery(session_);
   StartAndWaitForSnapshot();
+  // The fonts are the snapshot's last step: Font1 may stand before the last one is written.
+  const std::set<std::string> expectedFonts = FontconfigFamilies(session_);
+  const std::string lastFont = "Font" + std::to_string(expectedFonts.size());
+  EXPECT_TRUE(WaitUntil([&] { return !SysInfo(lastFont).empty(); }, StartSeconds)) << lastFont;
   Entries facts = session_.Databank("System information");
 
   EXPECT_EQ(Value(facts, "Screen width"), std::to_string(session_.DisplayWidth() * 15));
@@ -138,7 +142,6 @@ TEST_F(VerrinTest, SnapshotDescribesTheMachine) {
     fonts.insert(name);
     ++count;
   }
-  std::set<std::string> expectedFonts = FontconfigFamilies(session_);
   EXPECT_EQ(fonts, expectedFonts);
   EXPECT_EQ(count, static_cast<int>(expectedFonts.size())) << "a family listed twice";
 

@@ -81,7 +81,7 @@ MainWindow::~MainWindow() {
 
 // The outer size of the layout, grown where this system's frame would cut the controls off.
 void MainWindow::Create(const Agent::MainWindowLayout& layout, HICON bigIcon, HICON smallIcon) {
-  RegisterMainWindowClass(Procedure, bigIcon, smallIcon);
+  RegisterMainWindowClass(OwnedWindowProcedure<MainWindow>, bigIcon, smallIcon);
   int right = 0, bottom = 0;
   for (const Agent::ControlLayout& control : layout.controls) {
     right = std::max(right, PixelsAcross(resolution_, control.left + control.width));
@@ -244,22 +244,6 @@ HWND MainWindow::ControlHandle(Agent::Control control) const {
 }
 
 // ---- Messages ----
-
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* created = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-    self->window_ = nullptr;
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
-  if (!self->window_) self->window_ = window;
-  return self->Handle(message, wParam, lParam);
-}
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   // The shell broadcasts this when it starts; its number is known only while the program runs.

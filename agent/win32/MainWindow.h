@@ -11,6 +11,7 @@
 #include <string>
 
 #include "agent/Desktop.h"
+#include "agent/win32/OwnedWindow.h"
 #include "agent/win32/Twips.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -60,7 +61,8 @@ class MainWindow {
   HWND TooltipsHandle() const { return tooltips_; }
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Owner>
+  friend LRESULT CALLBACK OwnedWindowProcedure(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Create(const Agent::MainWindowLayout& layout, HICON bigIcon, HICON smallIcon);
   void AddControl(const Agent::ControlLayout& control, int identifier);

@@ -76,7 +76,7 @@ bool Inside(const RECT& box, POINT point) {
 
 NoticeWindow::NoticeWindow(const Agent::NoticeLayout& layout, Agent::DesktopEvents& events)
     : events_(events), resolution_(ScreenResolution()) {
-  RegisterNoticeWindowClass(Procedure);
+  RegisterNoticeWindowClass(OwnedWindowProcedure<NoticeWindow>);
   PrepareLabel(message_, layout.message);
   PrepareLabel(title_, layout.title);
   text_ = std::string(layout.message.text);
@@ -161,22 +161,6 @@ bool NoticeWindow::OnContent(POINT point) const {
 }
 
 // ---- Messages ----
-
-LRESULT CALLBACK NoticeWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* created = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<NoticeWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-    self->window_ = nullptr;
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
-  if (!self->window_) self->window_ = window;
-  return self->Handle(message, wParam, lParam);
-}
 
 LRESULT NoticeWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};

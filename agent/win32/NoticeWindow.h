@@ -7,6 +7,7 @@
 #include <string>
 
 #include "agent/Desktop.h"
+#include "agent/win32/OwnedWindow.h"
 #include "agent/win32/Twips.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -44,7 +45,8 @@ class NoticeWindow {
     HFONT font = nullptr;
   };
 
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Owner>
+  friend LRESULT CALLBACK OwnedWindowProcedure(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   RECT PixelBox(int left, int top, int width, int height) const;
   void PrepareLabel(Label& label, const Agent::LabelLayout& layout);
